@@ -1,0 +1,327 @@
+#include "tools/atlas_pack/atlas_pack_lib.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+namespace bake::atlas {
+namespace {
+
+struct Rect {
+  int x, y, w, h;
+  int right() const { return x + w; }
+  int bottom() const { return y + h; }
+  bool contains(const Rect& o) const {
+    return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
+  }
+  bool overlaps(const Rect& o) const {
+    return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+  }
+};
+
+// MaxRects with the best-short-side rule: tight, and deterministic for a given input order.
+class MaxRects {
+ public:
+  MaxRects(int w, int h) { free_.push_back({0, 0, w, h}); }
+
+  std::optional<Rect> insert(int w, int h) {
+    const Rect* best = nullptr;
+    int bestShort = std::numeric_limits<int>::max();
+    int bestLong = std::numeric_limits<int>::max();
+    for (const Rect& f : free_) {
+      if (f.w < w || f.h < h) continue;
+      const int dw = f.w - w;
+      const int dh = f.h - h;
+      const int s = std::min(dw, dh);
+      const int l = std::max(dw, dh);
+      if (s < bestShort || (s == bestShort && l < bestLong)) {
+        best = &f;
+        bestShort = s;
+        bestLong = l;
+      }
+    }
+    if (!best) return std::nullopt;
+    const Rect placed{best->x, best->y, w, h};
+    split(placed);
+    return placed;
+  }
+
+ private:
+  void split(const Rect& used) {
+    std::vector<Rect> next;
+    next.reserve(free_.size() + 4);
+    for (const Rect& f : free_) {
+      if (!f.overlaps(used)) {
+        next.push_back(f);
+        continue;
+      }
+      if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
+      if (used.right() < f.right()) next.push_back({used.right(), f.y, f.right() - used.right(), f.h});
+      if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
+      if (used.bottom() < f.bottom()) next.push_back({f.x, used.bottom(), f.w, f.bottom() - used.bottom()});
+    }
+    // Drop free rectangles that lie inside another one; keep the first of exact duplicates.
+    free_.clear();
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      bool inside = false;
+      for (std::size_t j = 0; j < next.size() && !inside; ++j) {
+        if (i == j || !next[j].contains(next[i])) continue;
+        inside = !next[i].contains(next[j]) || j < i;
+      }
+      if (!inside) free_.push_back(next[i]);
+    }
+  }
+
+  std::vector<Rect> free_;
+};
+
+// Tries to put every item (padded sizes, in order) on one w x h page.
+bool packAll(const std::vector<Size>& padded, const std::vector<std::size_t>& order, int w, int h,
+             std::vector<Rect>& out) {
+  MaxRects bin(w, h);
+  out.clear();
+  for (std::size_t i : order) {
+    auto r = bin.insert(padded[i].w, padded[i].h);
+    if (!r) return false;
+    out.push_back(*r);
+  }
+  return true;
+}
+
+std::vector<Size> candidatePages(const PackOptions& o) {
+  std::vector<Size> c;
+  for (int w = o.minSize; w <= o.maxSize; w *= 2)
+    for (int h = o.minSize; h <= o.maxSize; h *= 2) c.push_back({w, h});
+  // Smallest area first; among equal areas the squarest, then the wider one.
+  std::stable_sort(c.begin(), c.end(), [](Size a, Size b) {
+    const long long aa = 1LL * a.w * a.h, ba = 1LL * b.w * b.h;
+    if (aa != ba) return aa < ba;
+    const int ad = std::abs(a.w - a.h), bd = std::abs(b.w - b.h);
+    if (ad != bd) return ad < bd;
+    return a.w > b.w;
+  });
+  return c;
+}
+
+float parseFloat(std::string_view s, const char* what) {
+  float v = 0;
+  const auto* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  if (ec != std::errc() || p != end) throw std::runtime_error(std::string("cannot read ") + what + " \"" + std::string(s) + "\"");
+  return v;
+}
+
+std::vector<std::string_view> splitSpaces(std::string_view s) {
+  std::vector<std::string_view> parts;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == ',' || s[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != ',' && s[j] != '\t') ++j;
+    if (j > i) parts.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return parts;
+}
+
+// The value of attribute `name` inside one start tag, if present.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+  std::size_t pos = 0;
+  while ((pos = tag.find(name, pos)) != std::string_view::npos) {
+    const bool startsWord = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t' || tag[pos - 1] == '\r');
+    std::size_t p = pos + name.size();
+    while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\n' || tag[p] == '\t' || tag[p] == '\r')) ++p;
+    if (startsWord && p < tag.size() && tag[p] == '=') {
+      ++p;
+      while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\n' || tag[p] == '\t' || tag[p] == '\r')) ++p;
+      if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+        const char q = tag[p];
+        const std::size_t close = tag.find(q, p + 1);
+        if (close == std::string_view::npos) throw std::runtime_error("unterminated attribute " + std::string(name));
+        return tag.substr(p + 1, close - p - 1);
+      }
+    }
+    pos += name.size();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PackResult pack(const std::vector<Size>& sizes, const PackOptions& options) {
+  const int pad2 = options.padding * 2;
+  std::vector<Size> padded(sizes.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i].w <= 0 || sizes[i].h <= 0)
+      throw std::runtime_error("sprite " + std::to_string(i) + " is empty");
+    padded[i] = {sizes[i].w + pad2, sizes[i].h + pad2};
+    if (padded[i].w > options.maxSize || padded[i].h > options.maxSize)
+      throw std::runtime_error("sprite " + std::to_string(i) + " (" + std::to_string(sizes[i].w) + "x" +
+                               std::to_string(sizes[i].h) + ") does not fit a " +
+                               std::to_string(options.maxSize) + " px page with its padding");
+  }
+
+  // Big things first: the classic order that keeps MaxRects tight.
+  std::vector<std::size_t> remaining(sizes.size());
+  std::iota(remaining.begin(), remaining.end(), 0);
+  std::stable_sort(remaining.begin(), remaining.end(), [&](std::size_t a, std::size_t b) {
+    const int am = std::max(padded[a].w, padded[a].h), bm = std::max(padded[b].w, padded[b].h);
+    if (am != bm) return am > bm;
+    return padded[a].w * padded[a].h > padded[b].w * padded[b].h;
+  });
+
+  PackResult result;
+  result.placements.resize(sizes.size());
+  const std::vector<Size> candidates = candidatePages(options);
+  std::vector<Rect> rects;
+
+  while (!remaining.empty()) {
+    long long area = 0;
+    int maxW = 0, maxH = 0;
+    for (std::size_t i : remaining) {
+      area += 1LL * padded[i].w * padded[i].h;
+      maxW = std::max(maxW, padded[i].w);
+      maxH = std::max(maxH, padded[i].h);
+    }
+    const int page = static_cast<int>(result.pages.size());
+    bool done = false;
+    for (Size c : candidates) {
+      if (1LL * c.w * c.h < area || c.w < maxW || c.h < maxH) continue;
+      if (!packAll(padded, remaining, c.w, c.h, rects)) continue;
+      for (std::size_t k = 0; k < remaining.size(); ++k)
+        result.placements[remaining[k]] = {page, rects[k].x + options.padding, rects[k].y + options.padding};
+      result.pages.push_back(c);
+      remaining.clear();
+      done = true;
+      break;
+    }
+    if (done) break;
+
+    // Too much for one page: fill a full-size page with what fits and carry the rest over.
+    MaxRects bin(options.maxSize, options.maxSize);
+    std::vector<std::size_t> left;
+    for (std::size_t i : remaining) {
+      if (auto r = bin.insert(padded[i].w, padded[i].h))
+        result.placements[i] = {page, r->x + options.padding, r->y + options.padding};
+      else
+        left.push_back(i);
+    }
+    result.pages.push_back({options.maxSize, options.maxSize});
+    remaining = std::move(left);
+  }
+  return result;
+}
+
+void bleedColour(Image& image, int passes) {
+  static constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+  static constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  // 0 = transparent and still colourless; 1 = has a colour to lend.
+  std::vector<std::uint8_t> lends(static_cast<std::size_t>(image.w) * image.h);
+  for (int y = 0; y < image.h; ++y)
+    for (int x = 0; x < image.w; ++x) lends[static_cast<std::size_t>(y) * image.w + x] = image.at(x, y)[3] > 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    std::vector<std::size_t> filled;
+    for (int y = 0; y < image.h; ++y) {
+      for (int x = 0; x < image.w; ++x) {
+        if (lends[static_cast<std::size_t>(y) * image.w + x]) continue;
+        int r = 0, g = 0, b = 0, n = 0;
+        for (int k = 0; k < 8; ++k) {
+          const int nx = x + kDx[k], ny = y + kDy[k];
+          if (nx < 0 || ny < 0 || nx >= image.w || ny >= image.h) continue;
+          if (!lends[static_cast<std::size_t>(ny) * image.w + nx]) continue;
+          const std::uint8_t* p = image.at(nx, ny);
+          r += p[0];
+          g += p[1];
+          b += p[2];
+          ++n;
+        }
+        if (n == 0) continue;
+        std::uint8_t* p = image.at(x, y);
+        p[0] = static_cast<std::uint8_t>(r / n);
+        p[1] = static_cast<std::uint8_t>(g / n);
+        p[2] = static_cast<std::uint8_t>(b / n);
+        filled.push_back(static_cast<std::size_t>(y) * image.w + x);
+      }
+    }
+    if (filled.empty()) break;
+    for (std::size_t i : filled) lends[i] = 1;
+  }
+}
+
+void blitExtruded(const Image& src, Image& dst, int x, int y, int padding) {
+  for (int dy = -padding; dy < src.h + padding; ++dy) {
+    const int sy = std::clamp(dy, 0, src.h - 1);
+    for (int dx = -padding; dx < src.w + padding; ++dx) {
+      const int sx = std::clamp(dx, 0, src.w - 1);
+      const std::uint8_t* s = src.at(sx, sy);
+      std::uint8_t* d = dst.at(x + dx, y + dy);
+      std::copy(s, s + 4, d);
+    }
+  }
+}
+
+SvgHints readSvgHints(std::string_view text) {
+  // Skip the prolog, comments and doctype to reach the first element, which must be <svg>.
+  std::size_t pos = 0;
+  for (;;) {
+    pos = text.find('<', pos);
+    if (pos == std::string_view::npos) throw std::runtime_error("no <svg> element");
+    if (text.substr(pos, 4) == "<!--") {
+      const std::size_t end = text.find("-->", pos + 4);
+      if (end == std::string_view::npos) throw std::runtime_error("unterminated comment");
+      pos = end + 3;
+      continue;
+    }
+    if (text.substr(pos, 2) == "<?" || text.substr(pos, 2) == "<!") {
+      pos = text.find('>', pos);
+      if (pos == std::string_view::npos) throw std::runtime_error("no <svg> element");
+      continue;
+    }
+    break;
+  }
+  const std::string_view tagName = text.substr(pos + 1, 3);
+  if (tagName != "svg" || pos + 4 >= text.size() ||
+      !(text[pos + 4] == ' ' || text[pos + 4] == '>' || text[pos + 4] == '\n' || text[pos + 4] == '\t' || text[pos + 4] == '\r'))
+    throw std::runtime_error("the root element is not <svg>");
+  const std::size_t close = text.find('>', pos);
+  if (close == std::string_view::npos) throw std::runtime_error("unterminated <svg> tag");
+  const std::string_view tag = text.substr(pos, close - pos);
+
+  SvgHints hints;
+  if (auto pivot = attribute(tag, "data-pivot")) {
+    const auto parts = splitSpaces(*pivot);
+    if (parts.size() != 2) throw std::runtime_error("data-pivot needs two numbers, \"x y\"");
+    hints.pivotX = parseFloat(parts[0], "data-pivot");
+    hints.pivotY = parseFloat(parts[1], "data-pivot");
+  }
+  if (auto ppu = attribute(tag, "data-ppu")) {
+    hints.ppu = parseFloat(*ppu, "data-ppu");
+    if (*hints.ppu <= 0) throw std::runtime_error("data-ppu must be positive");
+  }
+  return hints;
+}
+
+std::string pageFileName(const std::string& name, int page) {
+  return page == 0 ? name + ".png" : name + "_" + std::to_string(page + 1) + ".png";
+}
+
+nlohmann::ordered_json atlasJson(const std::string& name, const std::vector<Size>& pages,
+                                 const std::vector<Region>& regions, int padding) {
+  nlohmann::ordered_json j;
+  j["name"] = name;
+  j["image"] = pageFileName(name, 0);
+  j["padding"] = padding;
+  auto& pj = j["pages"] = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    pj.push_back({{"image", pageFileName(name, static_cast<int>(i))}, {"w", pages[i].w}, {"h", pages[i].h}});
+  auto& rj = j["regions"] = nlohmann::ordered_json::object();
+  for (const Region& r : regions) {
+    rj[r.key] = {{"page", r.place.page}, {"x", r.place.x}, {"y", r.place.y}, {"w", r.size.w}, {"h", r.size.h},
+                 {"pivot", {r.pivotX, r.pivotY}}, {"ppu", r.ppu}};
+  }
+  return j;
+}
+
+}  // namespace bake::atlas

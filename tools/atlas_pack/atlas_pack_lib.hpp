@@ -1,0 +1,79 @@
+#pragma once
+// Atlas packing: where each sprite goes on which page, and the pixel work around it.
+// Invariants: a region's padded rectangle (content grown by `padding` on every side) lies
+// inside its page and overlaps no other padded rectangle; pages are powers of two, at most
+// maxSize on a side.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace bake::atlas {
+
+struct Size {
+  int w = 0;
+  int h = 0;
+};
+
+struct Placement {
+  int page = 0;
+  int x = 0;  // top-left of the content (inside the padding), in page pixels
+  int y = 0;
+};
+
+struct PackOptions {
+  int padding = 2;
+  int maxSize = 4096;
+  int minSize = 64;
+};
+
+struct PackResult {
+  std::vector<Size> pages;
+  std::vector<Placement> placements;  // one per input size, same order
+};
+
+// Throws std::runtime_error naming the index of a sprite that cannot fit on any page.
+PackResult pack(const std::vector<Size>& sizes, const PackOptions& options);
+
+// An RGBA8 image, rows top to bottom, no row padding.
+struct Image {
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> rgba;
+  std::uint8_t* at(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * w + x) * 4]; }
+  const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * w + x) * 4]; }
+};
+
+// Gives fully transparent pixels the colour of their visible neighbours (alpha stays 0), so
+// filtering at a shape's edge does not pull in black from the transparent background.
+void bleedColour(Image& image, int passes);
+// Copies src to (x, y) of dst and repeats its outermost rows and columns `padding` times outward.
+void blitExtruded(const Image& src, Image& dst, int x, int y, int padding);
+
+// What the root <svg> element says about the sprite: data-pivot="x y" (0..1, from the left
+// and from the bottom) and data-ppu="pixels per metre".
+struct SvgHints {
+  std::optional<float> pivotX, pivotY;
+  std::optional<float> ppu;
+};
+// Throws std::runtime_error when there is no <svg> element or a hint cannot be read.
+SvgHints readSvgHints(std::string_view svgText);
+
+struct Region {
+  std::string key;
+  Placement place;
+  Size size;
+  float pivotX = 0.5f;
+  float pivotY = 0.5f;
+  float ppu = 64.0f;
+};
+
+// The page image name for page i of atlas `name`: name.png, name_2.png, name_3.png, ...
+std::string pageFileName(const std::string& name, int page);
+nlohmann::ordered_json atlasJson(const std::string& name, const std::vector<Size>& pages,
+                                 const std::vector<Region>& regions, int padding);
+
+}  // namespace bake::atlas

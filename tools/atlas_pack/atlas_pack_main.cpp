@@ -1,0 +1,186 @@
+// atlas_pack: packs the rasterised sprites of one art group into atlas pages and their JSON.
+//
+//   atlas_pack --name GROUP --list LIST --out-dir DIR [--padding 2] [--max-size 4096] [--ppu 64]
+//
+// LIST has one sprite a line: key <TAB> png path <TAB> svg path (the svg is read for its hints).
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/atlas_pack/atlas_pack_lib.hpp"
+
+namespace fs = std::filesystem;
+using namespace bake::atlas;
+
+namespace {
+
+struct Entry {
+  std::string key, png, svg;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot open");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<Entry> readList(const std::string& path) {
+  std::vector<Entry> entries;
+  std::istringstream in(readFile(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const auto a = line.find('\t');
+    const auto b = a == std::string::npos ? a : line.find('\t', a + 1);
+    if (b == std::string::npos) throw std::runtime_error(path + ": bad line \"" + line + "\"");
+    entries.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  return entries;
+}
+
+Image loadPng(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) throw std::runtime_error(path + ": " + IMG_GetError());
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) throw std::runtime_error(path + ": " + SDL_GetError());
+  Image img;
+  img.w = rgba->w;
+  img.h = rgba->h;
+  img.rgba.resize(static_cast<std::size_t>(img.w) * img.h * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < img.h; ++y)
+    std::memcpy(img.at(0, y), static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(img.w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return img;
+}
+
+void savePng(Image& img, const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.w, img.h, 32, img.w * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) throw std::runtime_error(path + ": " + SDL_GetError());
+  const int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) throw std::runtime_error(path + ": " + IMG_GetError());
+}
+
+int intArg(const std::string& v, const char* name) {
+  try {
+    return std::stoi(v);
+  } catch (const std::exception&) {
+    throw std::runtime_error(std::string("bad value for ") + name + ": " + v);
+  }
+}
+
+int run(int argc, char** argv) {
+  std::string name, list, outDir;
+  PackOptions options;
+  float ppu = 64.0f;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::runtime_error("missing value after " + a);
+      return argv[++i];
+    };
+    if (a == "--name") name = value();
+    else if (a == "--list") list = value();
+    else if (a == "--out-dir") outDir = value();
+    else if (a == "--padding") options.padding = intArg(value(), "--padding");
+    else if (a == "--max-size") options.maxSize = intArg(value(), "--max-size");
+    else if (a == "--ppu") ppu = std::stof(value());
+    else throw std::runtime_error("unknown argument " + a);
+  }
+  if (name.empty() || list.empty() || outDir.empty())
+    throw std::runtime_error("usage: atlas_pack --name GROUP --list LIST --out-dir DIR [--padding N] [--max-size N] [--ppu N]");
+
+  const std::vector<Entry> entries = readList(list);
+  std::vector<Image> images;
+  std::vector<Region> regions;
+  std::vector<Size> sizes;
+  images.reserve(entries.size());
+  for (const Entry& e : entries) {
+    Region r;
+    r.key = e.key;
+    r.ppu = ppu;
+    try {
+      const SvgHints hints = readSvgHints(readFile(e.svg));
+      if (hints.pivotX) r.pivotX = *hints.pivotX;
+      if (hints.pivotY) r.pivotY = *hints.pivotY;
+      // A sprite drawn at its own density keeps it relative to the bake scale.
+      if (hints.ppu) r.ppu = *hints.ppu * (ppu / 64.0f);
+    } catch (const std::exception& ex) {
+      throw std::runtime_error(e.svg + ": " + ex.what());
+    }
+    images.push_back(loadPng(e.png));
+    bleedColour(images.back(), options.padding + 1);
+    r.size = {images.back().w, images.back().h};
+    sizes.push_back(r.size);
+    regions.push_back(std::move(r));
+  }
+
+  PackResult packed;
+  try {
+    packed = pack(sizes, options);
+  } catch (const std::exception& ex) {
+    // The packer names sprites by index; say which file that is.
+    std::string msg = ex.what();
+    const auto sp = msg.find(' ');
+    const auto sp2 = msg.find(' ', sp + 1);
+    if (msg.rfind("sprite ", 0) == 0 && sp2 != std::string::npos) {
+      const std::size_t index = std::stoul(msg.substr(sp + 1, sp2 - sp - 1));
+      if (index < entries.size()) msg = entries[index].svg + msg.substr(sp2);
+    }
+    throw std::runtime_error(msg);
+  }
+
+  std::vector<Image> pages(packed.pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    pages[p].w = packed.pages[p].w;
+    pages[p].h = packed.pages[p].h;
+    pages[p].rgba.assign(static_cast<std::size_t>(pages[p].w) * pages[p].h * 4, 0);
+  }
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    regions[i].place = packed.placements[i];
+    blitExtruded(images[i], pages[regions[i].place.page], regions[i].place.x, regions[i].place.y, options.padding);
+  }
+
+  fs::create_directories(outDir);
+  for (std::size_t p = 0; p < pages.size(); ++p)
+    savePng(pages[p], (fs::path(outDir) / pageFileName(name, static_cast<int>(p))).string());
+  // A group that shrank must not leave old pages behind for someone to load by mistake.
+  for (int p = static_cast<int>(pages.size());; ++p) {
+    const fs::path stale = fs::path(outDir) / pageFileName(name, p);
+    if (!fs::exists(stale)) break;
+    fs::remove(stale);
+  }
+
+  const std::string jsonPath = (fs::path(outDir) / (name + ".json")).string();
+  std::ofstream out(jsonPath, std::ios::binary | std::ios::trunc);
+  out << atlasJson(name, packed.sizesUnused_guard_never_used_placeholder, regions, options.padding).dump(1) << '\n';
+  if (!out) throw std::runtime_error(jsonPath + ": cannot write");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& ex) {
+    std::cerr << "atlas_pack: error: " << ex.what() << '\n';
+    return 1;
+  }
+}
