@@ -1,0 +1,7 @@
+#include "engine/install.hpp"
+
+namespace eng {
+
+void installAnimation(Engine&, const InstallOptions&) {}
+
+}  // namespace eng

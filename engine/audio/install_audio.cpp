@@ -1,0 +1,7 @@
+#include "engine/install.hpp"
+
+namespace eng {
+
+void installAudio(Engine&, const InstallOptions&) {}
+
+}  // namespace eng

@@ -1,0 +1,7 @@
+#include "engine/install.hpp"
+
+namespace eng {
+
+void installPhysics(Engine&, const InstallOptions&) {}
+
+}  // namespace eng
