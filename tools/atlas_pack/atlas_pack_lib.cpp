@@ -155,12 +155,11 @@ PackResult pack(const std::vector<Size>& sizes, const PackOptions& options) {
   std::vector<Size> padded(sizes.size());
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     if (sizes[i].w <= 0 || sizes[i].h <= 0)
-      throw std::runtime_error("sprite " + std::to_string(i) + " is empty");
+      throw PackError(i, "the sprite is empty");
     padded[i] = {sizes[i].w + pad2, sizes[i].h + pad2};
     if (padded[i].w > options.maxSize || padded[i].h > options.maxSize)
-      throw std::runtime_error("sprite " + std::to_string(i) + " (" + std::to_string(sizes[i].w) + "x" +
-                               std::to_string(sizes[i].h) + ") does not fit a " +
-                               std::to_string(options.maxSize) + " px page with its padding");
+      throw PackError(i, std::to_string(sizes[i].w) + "x" + std::to_string(sizes[i].h) + " px does not fit a " +
+                             std::to_string(options.maxSize) + " px page with its padding");
   }
 
   // Big things first: the classic order that keeps MaxRects tight.
@@ -217,36 +216,51 @@ PackResult pack(const std::vector<Size>& sizes, const PackOptions& options) {
 void bleedColour(Image& image, int passes) {
   static constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
   static constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-  // 0 = transparent and still colourless; 1 = has a colour to lend.
-  std::vector<std::uint8_t> lends(static_cast<std::size_t>(image.w) * image.h);
-  for (int y = 0; y < image.h; ++y)
-    for (int x = 0; x < image.w; ++x) lends[static_cast<std::size_t>(y) * image.w + x] = image.at(x, y)[3] > 0;
-  for (int pass = 0; pass < passes; ++pass) {
-    std::vector<std::size_t> filled;
-    for (int y = 0; y < image.h; ++y) {
-      for (int x = 0; x < image.w; ++x) {
-        if (lends[static_cast<std::size_t>(y) * image.w + x]) continue;
-        int r = 0, g = 0, b = 0, n = 0;
-        for (int k = 0; k < 8; ++k) {
-          const int nx = x + kDx[k], ny = y + kDy[k];
-          if (nx < 0 || ny < 0 || nx >= image.w || ny >= image.h) continue;
-          if (!lends[static_cast<std::size_t>(ny) * image.w + nx]) continue;
-          const std::uint8_t* p = image.at(nx, ny);
-          r += p[0];
-          g += p[1];
-          b += p[2];
-          ++n;
-        }
-        if (n == 0) continue;
-        std::uint8_t* p = image.at(x, y);
-        p[0] = static_cast<std::uint8_t>(r / n);
-        p[1] = static_cast<std::uint8_t>(g / n);
-        p[2] = static_cast<std::uint8_t>(b / n);
-        filled.push_back(static_cast<std::size_t>(y) * image.w + x);
-      }
+  const int w = image.w, h = image.h;
+  const auto index = [w](int x, int y) { return static_cast<std::size_t>(y) * w + x; };
+  // 1 = has a colour to lend; 2 = transparent and waiting in the frontier.
+  std::vector<std::uint8_t> state(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) state[index(x, y)] = image.at(x, y)[3] > 0 ? 1 : 0;
+
+  // Only the ring of transparent pixels next to coloured ones changes in a pass; walking just
+  // that ring keeps a page that is mostly empty space cheap.
+  std::vector<std::pair<int, int>> frontier;
+  auto enqueueAround = [&](int x, int y) {
+    for (int k = 0; k < 8; ++k) {
+      const int nx = x + kDx[k], ny = y + kDy[k];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h || state[index(nx, ny)] != 0) continue;
+      state[index(nx, ny)] = 2;
+      frontier.emplace_back(nx, ny);
     }
-    if (filled.empty()) break;
-    for (std::size_t i : filled) lends[i] = 1;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (state[index(x, y)] == 1) enqueueAround(x, y);
+
+  for (int pass = 0; pass < passes && !frontier.empty(); ++pass) {
+    const std::vector<std::pair<int, int>> ring = std::move(frontier);
+    frontier.clear();
+    for (const auto& [x, y] : ring) {
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int nx = x + kDx[k], ny = y + kDy[k];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h || state[index(nx, ny)] != 1) continue;
+        const std::uint8_t* p = image.at(nx, ny);
+        r += p[0];
+        g += p[1];
+        b += p[2];
+        ++n;
+      }
+      std::uint8_t* p = image.at(x, y);
+      p[0] = static_cast<std::uint8_t>(r / n);
+      p[1] = static_cast<std::uint8_t>(g / n);
+      p[2] = static_cast<std::uint8_t>(b / n);
+    }
+    // Lend only after the whole ring is coloured, so a pass reaches exactly one pixel further.
+    for (const auto& [x, y] : ring) state[index(x, y)] = 1;
+    if (pass + 1 < passes)
+      for (const auto& [x, y] : ring) enqueueAround(x, y);
   }
 }
 

@@ -5,6 +5,7 @@
 // maxSize on a side.
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,13 @@ struct PackResult {
   std::vector<Placement> placements;  // one per input size, same order
 };
 
-// Throws std::runtime_error naming the index of a sprite that cannot fit on any page.
+// A sprite that can never be packed (empty, or too big for a page with its padding).
+struct PackError : std::runtime_error {
+  PackError(std::size_t i, const std::string& what) : std::runtime_error(what), index(i) {}
+  std::size_t index;
+};
+
+// Throws PackError for a sprite that cannot fit on any page.
 PackResult pack(const std::vector<Size>& sizes, const PackOptions& options);
 
 // An RGBA8 image, rows top to bottom, no row padding.

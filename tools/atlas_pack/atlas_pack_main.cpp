@@ -1,6 +1,6 @@
 // atlas_pack: packs the rasterised sprites of one art group into atlas pages and their JSON.
 //
-//   atlas_pack --name GROUP --list LIST --out-dir DIR [--padding 2] [--max-size 4096] [--ppu 64]
+//   atlas_pack --name GROUP --list LIST --out-dir DIR [--padding 2] [--max-size 4096] [--scale 1]
 //
 // LIST has one sprite a line: key <TAB> png path <TAB> svg path (the svg is read for its hints).
 #include <SDL.h>
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -88,7 +89,7 @@ int intArg(const std::string& v, const char* name) {
 int run(int argc, char** argv) {
   std::string name, list, outDir;
   PackOptions options;
-  float ppu = 64.0f;
+  float scale = 1.0f;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -100,11 +101,11 @@ int run(int argc, char** argv) {
     else if (a == "--out-dir") outDir = value();
     else if (a == "--padding") options.padding = intArg(value(), "--padding");
     else if (a == "--max-size") options.maxSize = intArg(value(), "--max-size");
-    else if (a == "--ppu") ppu = std::stof(value());
+    else if (a == "--scale") scale = std::stof(value());
     else throw std::runtime_error("unknown argument " + a);
   }
   if (name.empty() || list.empty() || outDir.empty())
-    throw std::runtime_error("usage: atlas_pack --name GROUP --list LIST --out-dir DIR [--padding N] [--max-size N] [--ppu N]");
+    throw std::runtime_error("usage: atlas_pack --name GROUP --list LIST --out-dir DIR [--padding N] [--max-size N] [--scale S]");
 
   const std::vector<Entry> entries = readList(list);
   std::vector<Image> images;
@@ -114,13 +115,12 @@ int run(int argc, char** argv) {
   for (const Entry& e : entries) {
     Region r;
     r.key = e.key;
-    r.ppu = ppu;
     try {
       const SvgHints hints = readSvgHints(readFile(e.svg));
       if (hints.pivotX) r.pivotX = *hints.pivotX;
       if (hints.pivotY) r.pivotY = *hints.pivotY;
-      // A sprite drawn at its own density keeps it relative to the bake scale.
-      if (hints.ppu) r.ppu = *hints.ppu * (ppu / 64.0f);
+      // Rasterising at a larger scale puts more pixels in every metre, whatever the drawing's density.
+      r.ppu = hints.ppu.value_or(64.0f) * scale;
     } catch (const std::exception& ex) {
       throw std::runtime_error(e.svg + ": " + ex.what());
     }
@@ -134,16 +134,8 @@ int run(int argc, char** argv) {
   PackResult packed;
   try {
     packed = pack(sizes, options);
-  } catch (const std::exception& ex) {
-    // The packer names sprites by index; say which file that is.
-    std::string msg = ex.what();
-    const auto sp = msg.find(' ');
-    const auto sp2 = msg.find(' ', sp + 1);
-    if (msg.rfind("sprite ", 0) == 0 && sp2 != std::string::npos) {
-      const std::size_t index = std::stoul(msg.substr(sp + 1, sp2 - sp - 1));
-      if (index < entries.size()) msg = entries[index].svg + msg.substr(sp2);
-    }
-    throw std::runtime_error(msg);
+  } catch (const PackError& ex) {
+    throw std::runtime_error(entries.at(ex.index).svg + ": " + ex.what());
   }
 
   std::vector<Image> pages(packed.pages.size());
@@ -169,7 +161,7 @@ int run(int argc, char** argv) {
 
   const std::string jsonPath = (fs::path(outDir) / (name + ".json")).string();
   std::ofstream out(jsonPath, std::ios::binary | std::ios::trunc);
-  out << atlasJson(name, packed.sizesUnused_guard_never_used_placeholder, regions, options.padding).dump(1) << '\n';
+  out << atlasJson(name, packed.pages, regions, options.padding).dump(1) << '\n';
   if (!out) throw std::runtime_error(jsonPath + ": cannot write");
   return 0;
 }
