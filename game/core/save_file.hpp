@@ -1,0 +1,91 @@
+#pragma once
+// The save file on disk: "save.dat" in one folder, written so that no moment of a save can leave
+// the player without a readable file.
+//
+// Save: the new stream goes to "save.dat.tmp" in the same folder, is flushed and synced, then the
+// current "save.dat" (only when it is itself readable) becomes "save.dat.bak" and the temp file
+// is renamed over "save.dat"; the folder is synced. Any failure leaves the old file in place and
+// reports it.
+// Load: "save.dat" if it reads; else "save.dat.bak" if that reads (this also covers a save cut
+// off between its two renames); else every damaged file is moved aside under a new name
+// ("save.dat.damaged-N", never overwriting) and the result is a first run. Records that read are
+// put through the value checks (save_checks.hpp).
+//
+// A plain class: the game manager owns one for the data folder and calls it from SaveProgress and
+// LoadProgress. Main thread only; never throws.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/save_record.hpp"
+
+namespace holdout {
+
+enum class LoadStatus {
+  Loaded,           // save.dat read
+  LoadedBackup,     // save.dat missing or damaged; save.dat.bak read
+  FirstRun,         // no save at all
+  FirstRunDamaged,  // nothing readable; the damaged files were moved aside
+};
+
+struct LoadResult {
+  LoadStatus status = LoadStatus::FirstRun;
+  Progress progress;                              // the record read, after the value checks
+  std::vector<std::string> repairs;               // what the value checks changed
+  std::vector<std::string> problems;              // why a file could not be used
+  std::vector<std::filesystem::path> movedAside;  // where damaged files went
+  bool HasProgress() const { return status == LoadStatus::Loaded || status == LoadStatus::LoadedBackup; }
+};
+
+struct SaveResult {
+  bool ok = false;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+// The points of a save where a test can make it fail (the call reports an error as the system
+// would) or stop it dead (as if the process were killed: nothing after it runs, no clean-up).
+enum class SaveStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, MoveToBackup, RenameTemp, SyncFolder };
+
+class SaveFile {
+ public:
+  static constexpr const char* kDefaultName = "save.dat";
+
+  explicit SaveFile(std::filesystem::path folder, std::string fileName = kDefaultName);
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& BackupPath() const { return backup_; }
+  const std::filesystem::path& TempPath() const { return temp_; }
+
+  // True when there is a save or a backup to load.
+  bool Exists() const;
+  SaveResult Save(const Progress& p);
+  LoadResult Load();
+  // Removes the save, its backup and a left-over temp file (a progress reset). True when none is
+  // left afterwards.
+  bool Delete();
+
+  // Whole-file helpers, also used by the command-line tool. ReadAll refuses files larger than
+  // maxBytes without reading them.
+  static bool ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::string& error, std::size_t maxBytes);
+  // Temp file in the same folder, synced, renamed over `file`; the folder is synced.
+  static SaveResult WriteAtomically(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+  // Test hooks; empty in the game.
+  std::function<bool(SaveStep)> failAt;
+  std::function<bool(SaveStep)> crashAt;
+
+ private:
+  bool ReadsAsSave(const std::filesystem::path& file, Progress* out, std::string& error) const;
+  bool MoveAside(const std::filesystem::path& file, std::filesystem::path& movedTo);
+
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+  std::filesystem::path backup_;
+  std::filesystem::path temp_;
+};
+
+}  // namespace holdout
