@@ -1,0 +1,147 @@
+#include "engine/audio/audio_clip.hpp"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+constexpr int kMinRate = 1000, kMaxRate = 384000;
+
+std::int16_t toPcm16(float s) {
+  s = std::clamp(s, -1.0f, 1.0f);
+  return std::int16_t(std::lrintf(s * 32767.0f));
+}
+
+bool fail(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
+}
+
+struct MemoryReader {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+};
+
+std::size_t memRead(void* dst, std::size_t size, std::size_t count, void* src) {
+  auto& m = *static_cast<MemoryReader*>(src);
+  if (size == 0) return 0;
+  std::size_t n = std::min(count, (m.bytes.size() - m.at) / size);
+  std::memcpy(dst, m.bytes.data() + m.at, n * size);
+  m.at += n * size;
+  return n;
+}
+
+int memSeek(void* src, ogg_int64_t offset, int whence) {
+  auto& m = *static_cast<MemoryReader*>(src);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m.at) : ogg_int64_t(m.bytes.size());
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > ogg_int64_t(m.bytes.size())) return -1;
+  m.at = std::size_t(to);
+  return 0;
+}
+
+long memTell(void* src) { return long(static_cast<MemoryReader*>(src)->at); }
+
+bool decodeOgg(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string* error) {
+  MemoryReader reader{bytes};
+  ov_callbacks cb{memRead, memSeek, nullptr, memTell};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&reader, &vf, nullptr, 0, cb) != 0) return fail(error, "not a readable Ogg Vorbis stream");
+  struct Closer {
+    OggVorbis_File* f;
+    ~Closer() { ov_clear(f); }
+  } closer{&vf};
+
+  vorbis_info* info = ov_info(&vf, -1);
+  if (!info || info->channels < 1 || info->rate < kMinRate || info->rate > kMaxRate)
+    return fail(error, "unsupported channel count or sample rate");
+  clip.sampleRate = int(info->rate);
+  clip.channels = std::min(info->channels, 2);
+  ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (total > 0) clip.samples.reserve(std::size_t(total) * std::size_t(clip.channels));
+
+  for (;;) {
+    float** pcm = nullptr;
+    int section = 0;
+    long n = ov_read_float(&vf, &pcm, 4096, &section);
+    if (n == 0) break;
+    if (n == OV_HOLE) continue;  // a gap in the stream; the data after it is still good
+    if (n < 0) return fail(error, "damaged Ogg Vorbis data");
+    vorbis_info* link = ov_info(&vf, section);
+    int linkChannels = link ? link->channels : clip.channels;
+    for (long i = 0; i < n; ++i)
+      for (int c = 0; c < clip.channels; ++c) clip.samples.push_back(toPcm16(pcm[std::min(c, linkChannels - 1)][i]));
+  }
+  return true;
+}
+
+bool decodeWav(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return fail(error, SDL_GetError());
+  SDL_AudioSpec spec{};
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return fail(error, std::string("not a readable WAV file: ") + SDL_GetError());
+  struct Freer {
+    Uint8* b;
+    ~Freer() { SDL_FreeWAV(b); }
+  } freer{buf};
+  if (spec.channels < 1 || spec.freq < kMinRate || spec.freq > kMaxRate)
+    return fail(error, "unsupported channel count or sample rate");
+
+  int channels = std::min<int>(spec.channels, 2);
+  SDL_AudioCVT cvt;
+  int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(channels), spec.freq);
+  if (need < 0) return fail(error, std::string("unsupported WAV sample format: ") + SDL_GetError());
+  std::vector<Uint8> work(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
+  std::memcpy(work.data(), buf, len);
+  std::size_t outBytes = len;
+  if (need > 0) {
+    cvt.buf = work.data();
+    cvt.len = int(len);
+    if (SDL_ConvertAudio(&cvt) != 0) return fail(error, std::string("WAV conversion failed: ") + SDL_GetError());
+    outBytes = std::size_t(cvt.len_cvt);
+  }
+  clip.sampleRate = spec.freq;
+  clip.channels = channels;
+  std::size_t frames = outBytes / (sizeof(std::int16_t) * std::size_t(channels));
+  clip.samples.resize(frames * std::size_t(channels));
+  std::memcpy(clip.samples.data(), work.data(), clip.samples.size() * sizeof(std::int16_t));
+  return true;
+}
+
+}  // namespace
+
+ClipPtr decodeAudio(std::span<const std::uint8_t> bytes, const std::string& path, std::string* error) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->path = path;
+  auto starts = [&](const char* magic) { return bytes.size() >= 4 && std::memcmp(bytes.data(), magic, 4) == 0; };
+  bool ok = false;
+  if (starts("OggS"))
+    ok = decodeOgg(bytes, *clip, error);
+  else if (starts("RIFF"))
+    ok = decodeWav(bytes, *clip, error);
+  else
+    ok = fail(error, bytes.empty() ? "empty file" : "neither Ogg Vorbis nor WAV");
+  if (!ok) return nullptr;
+  return clip;
+}
+
+ClipPtr makeClip(std::string path, int sampleRate, int channels, std::span<const float> interleaved) {
+  if ((channels != 1 && channels != 2) || sampleRate <= 0) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->path = std::move(path);
+  clip->sampleRate = sampleRate;
+  clip->channels = channels;
+  clip->samples.reserve(interleaved.size());
+  for (float s : interleaved) clip->samples.push_back(toPcm16(s));
+  return clip;
+}
+
+}  // namespace eng
