@@ -65,6 +65,9 @@ void Engine::switchScene(const std::string& name) {
     Batch batch(*world_);
     it->second.builder(*world_);
   }
+  // Copies that removed themselves while the scene was built (a second singleton) go before
+  // anything of theirs can run.
+  world_->flushDestroys();
   for (auto& s : systems_) s->sceneLoaded();
 }
 

@@ -263,6 +263,9 @@ void World::runStarts() {
     for (auto* b : queue) {
       if (!b) continue;
       b->startQueued_ = false;
+      bool doomed = false;
+      for (GameObject* g = &b->gameObject(); g && !doomed; g = g->parent_) doomed = g->pendingDestroy_;
+      if (doomed) continue;  // destroyed before its first frame: it never starts
       if (b->live_ && !b->started_) {
         b->started_ = true;
         b->start();

@@ -1,7 +1,7 @@
 #pragma once
-// The data and operations of the player account (Part 1.2), without the behaviour shell: the
+// The data and operations of the player account, without the behaviour shell: the
 // AccountManager behaviour (one live instance, destroying a second copy) derives from this and
-// adds the engine lifecycle. Static members are shared by every account, as in the design.
+// adds the engine lifecycle. Static members are shared by every account.
 #include <array>
 
 #include "engine/core/event.hpp"

@@ -1,6 +1,6 @@
 #pragma once
-// The fixed price and building tables (Part 1.5). Filled at compile time, never written except
-// langIndex. The tables are indexed as the design gives them; the Checked helpers clamp the
+// The fixed price and building tables. Filled at compile time, never written except
+// langIndex. The tables are indexed as the game names them; the Checked helpers clamp the
 // index for callers that hold a value read from outside (a save file).
 #include <algorithm>
 #include <array>

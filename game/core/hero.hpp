@@ -1,5 +1,5 @@
 #pragma once
-// A survivor (Part 1.4). The nine records are data (content/data/heroes.json); the game
+// A survivor. The nine records are data (content/data/heroes.json); the game
 // manager keeps them in index order and CoreServices::heroes points at that list.
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Item kinds and weapon definitions (Part 1.3). The 27 definitions are data
+// Item kinds and weapon definitions. The 27 definitions are data
 // (content/data/weapons.json, read by content_data.hpp); the definition index of an item is its
 // position in WeaponDataBase::DataBase.
 #include <array>
@@ -43,7 +43,7 @@ struct Weapon {
   enum class PistolType : std::int32_t { None = 0, USP = 1, Beretta_92 = 2, Desert_Eagle = 3, Python = 4, MagnumHunter = 5 };
   enum class PistolAutomatType : std::int32_t { None = 0, UZI = 1, MP_5 = 2, MX4_Storm = 3, FN_P90 = 4, Kriss_Vector = 5 };
   enum class ShotGun_RifleType : std::int32_t { None = 0, Mossberg_500 = 1, Spas_12 = 2, Saiga_12C = 3, USAS_12 = 4, UTS_15 = 5 };
-  // АК_47 and М4_А1 are spelt with Cyrillic capitals as the design gives them; AK_47 and M4_A1
+  // АК_47 and М4_А1 are spelt with Cyrillic capitals as the game names them; AK_47 and M4_A1
   // are ASCII spellings of the same values for data files and for people typing them.
   enum class AutomatType : std::int32_t {
     None = 0,

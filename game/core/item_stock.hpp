@@ -1,5 +1,5 @@
 #pragma once
-// The stock (Part 1.3): every entry the camp owns, its packing into item IDs, the warehouse view
+// The stock: every entry the camp owns, its packing into item IDs, the warehouse view
 // and its capacity rule, and the selected survivor's weapons.
 //
 // Item ID (decimal packing, 32-bit signed):
@@ -84,7 +84,7 @@ class WareHouseItem {
 
 using WareHouseItemPtr = std::shared_ptr<WareHouseItem>;
 
-// All static, as in the design. Main thread only.
+// All static. Main thread only.
 struct WHIDB {
   static inline std::vector<WareHouseItemPtr> total;  // the stock, in order of arrival
   static inline std::vector<WareHouseItemPtr> stock;  // the warehouse view of the last GetStock

@@ -1,6 +1,6 @@
 #pragma once
 // The save file's format: one MS-NRBF stream (the published .NET binary serialisation) whose root
-// is the Progress record, laid out as Part 1.1 gives it.
+// is the Progress record, laid out as the game has always written it.
 //
 // The reader parses every record kind that may carry objects, resolves references by object ID
 // and accepts any valid order of objects after the root; then it asks for the fixed schema

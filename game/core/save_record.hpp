@@ -1,5 +1,5 @@
 #pragma once
-// The save record (Part 1.1): Progress with one HeroSave per survivor. A plain transport: at run
+// The save record: Progress with one HeroSave per survivor. A plain transport: at run
 // time the values live in the account, the stock and the survivors; Refresh copies them in just
 // before a write and Restore copies them back right after a read. Members are in file order.
 #include <array>
@@ -43,7 +43,7 @@ struct Progress {
   // Account, building levels, survivors and stock into the record (logs "9").
   void Refresh(const AccountData& account, const std::vector<Hero>& heroes);
   // The record back into the account, the stock and the survivors; afterwards the selected
-  // survivor is the last one restored (survivor 8), as in the design.
+  // survivor is the last one restored (survivor 8).
   void Restore(AccountData& account, std::vector<Hero>& heroes) const;
   // The record's own part of a progress reset: the account's level, money and day, every
   // building level, the survivors list, the stock and the record's upgrade members and IDs.
@@ -51,7 +51,7 @@ struct Progress {
   void ResetToDefault(AccountData& account, std::vector<Hero>& heroes);
 };
 
-// The first-run stock (Part 1.1 FirstInit): 100 pistol cartridges, 30 submachine-gun
+// The first-run stock: 100 pistol cartridges, 30 submachine-gun
 // cartridges, survivor 0's two weapons (IDs of 0 are skipped), 1 defibrillator; then survivor 0
 // is selected and takes its weapons from the stock.
 void FirstInit(std::vector<Hero>& heroes);

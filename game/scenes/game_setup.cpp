@@ -3,6 +3,10 @@
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "game/core/costs.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/core/item_stock.hpp"
+#include "game/scenes/persistent.hpp"
 
 namespace holdout {
 
@@ -11,11 +15,58 @@ void registerScenes(eng::Engine& engine) {
   engine.scenes().add("Boot", [](eng::World& w) {
     w.create("Boot");
     eng::log::info("Holdout is starting");
+    eng::scenes().load("MainMenu");
   });
+  engine.scenes().add("MainMenu", [](eng::World& w) { buildGameManager(w); });
 }
 
+namespace {
+
+nlohmann::json accountJson() {
+  if (!AccountManager::instance) return nullptr;
+  auto& a = *AccountManager::instance;
+  static const char* kNames[] = {"FENCE", "LIFEHOUSE", "WORKSHOP", "GUNSHOP", "WAREHOUSE", "TRAININGFIELD"};
+  nlohmann::json b = nlohmann::json::object();
+  for (int i = 0; i < kBuildingCount; ++i) b[kNames[i]] = AccountData::BuildingUpgrade[std::size_t(i)];
+  return {{"money", a.CountMoney()}, {"day", a.CurrentDay}, {"level", a.level}, {"buildings", b},
+          {"humans", AccountData::CurrentHumans}};
+}
+
+nlohmann::json stockJson() {
+  if (!GM::s) return nullptr;
+  nlohmann::json ids = nlohmann::json::array();
+  for (auto& item : WHIDB::total)
+    if (item) ids.push_back(item->RefreshID());
+  return ids;
+}
+
+nlohmann::json survivorsJson() {
+  if (!GM::s) return nullptr;
+  nlohmann::json list = nlohmann::json::array();
+  int selected = -1;
+  for (std::size_t i = 0; i < GM::s->heroes.size(); ++i) {
+    const Hero& h = GM::s->heroes[i];
+    if (Hero::selHero == &h) selected = int(i);
+    nlohmann::json weapons = nlohmann::json::array();
+    for (auto& w : h.weapon) weapons.push_back(w ? nlohmann::json(w->RefreshID()) : nlohmann::json(0));
+    list.push_back({{"index", h.index}, {"name", h.name[0]}, {"active", h.active}, {"health", h.health},
+                    {"maxHealth", h.maxHealth}, {"heroLevel", h.heroLevel}, {"skill", h.skill},
+                    {"defence", h.defence}, {"stamina", h.stamina}, {"hunting", h.hunting},
+                    {"WeapID1", h.WeapID1}, {"WeapID2", h.WeapID2}, {"weapon", weapons}});
+  }
+  return {{"list", list}, {"selected", selected}};
+}
+
+}  // namespace
+
 void registerDriver(eng::ScriptDriver& driver) {
-  driver.addDumpSection("mode", [] { return nlohmann::json(nullptr); });
+  driver.addDumpSection("account", accountJson);
+  driver.addDumpSection("stock", stockJson);
+  driver.addDumpSection("survivors", survivorsJson);
+  driver.addDumpSection("mode", []() -> nlohmann::json {
+    if (!GM::s) return nullptr;
+    return GM::s->CurrentGameMode == GM::GameModes::Survival ? "Survival" : "Normal";
+  });
 }
 
 const char* startScene() { return "Boot"; }

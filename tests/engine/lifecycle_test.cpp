@@ -133,6 +133,8 @@ class Keeper final : public eng::Behaviour {
  public:
   static inline eng::Ref<Keeper> s;
   static inline int awakes = 0;
+  static inline int starts = 0;
+  void start() override { ++starts; }
   void awake() override {
     ++awakes;
     if (s && s.get() != this) {
@@ -147,6 +149,7 @@ class Keeper final : public eng::Behaviour {
 TEST_F(LifecycleTest, PersistentObjectSurvivesASwitchAndASecondCopyDestroysItself) {
   Keeper::s.reset();
   Keeper::awakes = 0;
+  Keeper::starts = 0;
   engine().scenes().add("Menu", [](eng::World& w) {
     w.create("GM").add<Keeper>();
     w.create("MenuOnly");
@@ -164,6 +167,7 @@ TEST_F(LifecycleTest, PersistentObjectSurvivesASwitchAndASecondCopyDestroysItsel
   engine().scenes().load("Menu");
   frames(2);
   EXPECT_EQ(Keeper::awakes, 2);
+  EXPECT_EQ(Keeper::starts, 1) << "the copy that removed itself never reached its first frame";
   EXPECT_EQ(Keeper::s, first);
   int keepers = 0;
   world().forEachObject([&](eng::GameObject& g) { keepers += g.get<Keeper>() ? 1 : 0; });

@@ -21,7 +21,7 @@ TEST(Costs, BuildingTables) {
   EXPECT_EQ(profit(B::GUNSHOP), (std::array<int, 5>{4, 8, 12, 16, 20}));
   EXPECT_EQ(profit(B::WAREHOUSE), (std::array<int, 5>{8, 12, 16, 20, 24}));
   EXPECT_EQ(profit(B::TRAININGFIELD), (std::array<int, 5>{10, 9, 8, 7, 6}));
-  // Edge cases of the design.
+  // The edges of the tables.
   EXPECT_EQ(Costs::Profit(B::LIFEHOUSE, 4), 9);
   EXPECT_EQ(Costs::Profit(B::WAREHOUSE, 4), 24);
   EXPECT_EQ(Costs::Profit(B::WORKSHOP, 4), 50);

@@ -192,7 +192,7 @@ TEST_F(StockTest, PlaceInStockTable) {
     bool fits;
   };
   const std::vector<Case> cases = {
-      {"design example", 0, {11000000, 22300150}, T::PISTOL_AMMO, 100, true},
+      {"worked example", 0, {11000000, 22300150}, T::PISTOL_AMMO, 100, true},
       {"exactly full, one more lot", 0, {10000000, 10100000, 10200000, 10300000, 10400000, 10500000, 22000020, 22300200}, T::MEDKIT, 1, false},
       {"exactly full, into the partial lot", 0, {10000000, 10100000, 10200000, 10300000, 10400000, 10500000, 22000015, 22300200}, T::MEDKIT, 5, true},
       {"exactly full, one past the partial lot", 0, {10000000, 10100000, 10200000, 10300000, 10400000, 10500000, 22000015, 22300200}, T::MEDKIT, 6, false},

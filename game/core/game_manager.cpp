@@ -1,0 +1,203 @@
+#include "game/core/game_manager.hpp"
+
+#include <cstdio>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/platform/input.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/platform/prefs.hpp"
+#include "game/core/core_services.hpp"
+#include "game/core/costs.hpp"
+#include "game/core/save_file.hpp"
+#include "game/core/scene_loader.hpp"
+
+namespace holdout {
+
+std::string LevelSceneName(int level) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "Level%02d", level);
+  return buf;
+}
+
+// ---------------------------------------------------------------- AccountManager
+
+void AccountManager::awake() {
+  if (instance && instance.get() != this) {
+    gameObject().world().destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  CountMoney(0);
+}
+
+void AccountManager::onDestroy() {
+  if (instance.get() == this) instance.reset();
+}
+
+// ---------------------------------------------------------------- GM
+
+std::string GM::DataFolder() { return eng::platform().dataDir(); }
+
+AccountData& GM::account() {
+  if (AccountManager::instance) return *AccountManager::instance;
+  return spareAccount_;
+}
+
+void GM::awake() {
+  if (s && s.get() != this) {
+    gameObject().world().destroy(&gameObject());
+    return;
+  }
+  s = this;
+  gameObject().world().dontDestroyOnLoad(gameObject());
+  if (langIndex < 0) {
+    const std::string lang = eng::platform().systemLanguage();
+    if (lang == "English") langIndex = 1;
+    if (lang == "Russian") langIndex = 2;
+  }
+  Costs::langIndex = langIndex;
+  rand.seed(eng::seedFor("GM"));
+
+  CoreServices::weapons = &DBWeapon;
+  CoreServices::heroes = &heroes;
+  CoreServices::saveProgress = [] {
+    if (GM::s) GM::s->SaveProgress();
+  };
+  CoreServices::activeSceneName = [] { return eng::scenes().activeName(); };
+  CoreServices::gameClock = [] { return float(eng::time().time()); };
+}
+
+void GM::start() {
+  p.Init();
+  if (!LoadProgress()) {
+    FirstInit();
+    SaveProgress();
+  }
+  if (!heroes.empty()) Hero::SelectHero(&heroes[0]);
+  path = DataFolder();
+  tDeb[1] = "Total=" + std::to_string(eng::platform().systemMemoryMB());
+  tDeb[2] = "Graph=" + std::to_string(eng::platform().graphicsMemoryMB());
+}
+
+void GM::onDestroy() {
+  if (s.get() != this) return;
+  s.reset();
+  if (CoreServices::heroes == &heroes) CoreServices::heroes = nullptr;
+  if (CoreServices::weapons == &DBWeapon) CoreServices::weapons = nullptr;
+  if (Hero::selHero && Hero::selHero >= heroes.data() && Hero::selHero < heroes.data() + heroes.size())
+    Hero::selHero = nullptr;
+}
+
+void GM::update() {
+  auto& in = eng::input();
+  if (in.backPressed()) eng::scenes().load("MainMenu");
+  // Money and defibrillators for nothing are for testing the camp, not for players.
+  if (!eng::platform().isDeveloperBuild()) return;
+  if (in.keyDown(eng::Key::M)) account().CountMoney(account().CountMoney() + 10000);
+  if (in.keyDown(eng::Key::N)) WHIDB::Add(WareHouseItemType::DEFEBLIRATOR, 1);
+}
+
+bool GM::SaveProgress() {
+  p.Refresh(account(), heroes);
+  SaveFile file(DataFolder(), SaveFileName);
+  SaveResult r = file.Save(p);
+  if (!r) {
+    eng::log::error("Progress could not be saved: " + r.error);
+    return false;
+  }
+  return true;
+}
+
+bool GM::LoadProgress() {
+  SaveFile file(DataFolder(), SaveFileName);
+  LoadResult r = file.Load();
+  for (auto& why : r.problems) eng::log::error("Save file: " + why);
+  for (auto& moved : r.movedAside) eng::log::error("Damaged save kept as \"" + moved.string() + "\"");
+  if (!r.HasProgress()) return false;
+  if (r.status == LoadStatus::LoadedBackup) eng::log::warn("Progress restored from \"save.dat.bak\"");
+  p = r.progress;
+  p.Restore(account(), heroes);
+  return true;
+}
+
+void GM::FirstInit() { holdout::FirstInit(heroes); }
+
+void GM::ResetProgress() {
+  // Everything is done on live objects first; only then does this game manager go, and the
+  // menu scene's own copy takes over from a clean slate.
+  SaveFile file(DataFolder(), SaveFileName);
+  if (!file.Delete()) eng::log::error("The save file could not be removed");
+  eng::prefs().deleteAll();
+  eng::prefs().save();
+  p = Progress{};
+  p.ResetToDefault(account(), heroes);
+  isPrivacyPolicyAccepted = false;
+  isAppFirstTimeOpened = true;
+  p.Init();
+  eng::scenes().load("MainMenu");
+  gameObject().world().destroy(&gameObject());
+}
+
+void GM::LoadLevel(const std::string& level_, bool withChoise_) {
+  const bool roomy = eng::platform().graphicsMemoryMB() > 500 && eng::platform().systemMemoryMB() > 1000;
+  std::string target = level_;
+  bool streamed = withChoise_ && !(roomy && !debugLowMemory);
+  if (streamed && !eng::scenes().has(level_ + "0")) {
+    // A level without a streamed variant still plays; waiting for one would never end.
+    eng::log::warn("No streamed variant of \"" + level_ + "\"; loading it whole");
+    streamed = false;
+  }
+  if (streamed) target = level_ + "0";
+  DebText(0, streamed ? "Loading dynamic" : "Loading all static");
+  if (sLoadLevel) {
+    sLoadLevel->StartLoadLevel(target, streamed);
+  } else {
+    eng::scenes().load(target);
+  }
+}
+
+bool GM::IsAllLevelsComplete() const {
+  if (!AccountManager::instance) return false;
+  return AccountManager::instance->level >= AccountManager::instance->LEVEL_COUNT;
+}
+
+int GM::GetRandomPlayableLevel() {
+  int count = AccountManager::instance ? AccountManager::instance->LEVEL_COUNT : AccountData::kLevelCount;
+  if (count < 3) return 2;
+  int n;
+  do {
+    n = rand.range(2, count + 1);
+  } while (n == prevRandomLoadedLevel);
+  return n;
+}
+
+void GM::LoadRandomPlayableLevel() {
+  prevRandomLoadedLevel = GetRandomPlayableLevel();
+  LoadLevel(LevelSceneName(prevRandomLoadedLevel), true);
+}
+
+void GM::LevelLoadingComplete() {
+  if (sLoadLevel) sLoadLevel->LoadingComplete();
+}
+
+void GM::CopyCurrentHeroDataToDefault() {
+  defaultHeroes.clear();
+  defaultHeroes.insert(defaultHeroes.end(), heroes.begin(), heroes.end());
+}
+
+void GM::DebText(int i_, const std::string& s_) {
+  if (i_ >= 0 && i_ < int(tDeb.size())) tDeb[std::size_t(i_)] = s_;
+}
+
+void GM::d(const std::string& s_) {
+  sDeb += s_ + ",";
+  DebText(3, sDeb);
+}
+
+void GM::CheckMemory() {
+  DebText(1, std::to_string(eng::platform().systemMemoryMB()));
+  DebText(2, std::to_string(eng::platform().graphicsMemoryMB()));
+}
+
+}  // namespace holdout
