@@ -121,6 +121,8 @@ TEST_F(RoutineTest, StopByNameOrHandleLeavesTheOthers) {
   EXPECT_TRUE(h.isRoutineRunning("keep"));
   frames(2);
   EXPECT_TRUE(h.isRoutineRunning("keep"));
+  h.stopAllRoutines();  // its guard counts into this frame's variable
+  EXPECT_EQ(released, 3);
 }
 
 TEST_F(RoutineTest, AwaitingATaskRunsItNested) {
