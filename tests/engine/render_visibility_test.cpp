@@ -1,0 +1,141 @@
+// Became-visible and became-invisible: edges of "listed, enabled and inside the main camera's
+// view", delivered to the object's behaviours. Switching the object off counts as leaving the
+// view; tearing it down says nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/sprite_renderer.hpp"
+#include "tests/engine/render_test_support.hpp"
+
+namespace {
+
+class Watcher : public eng::Behaviour {
+  ENG_COMPONENT(Watcher)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void onBecameVisible() override { log->push_back("visible"); }
+  void onBecameInvisible() override { log->push_back("invisible"); }
+};
+
+class RenderVisibility : public render_test::RenderTest {
+ protected:
+  eng::SpriteRenderer& makeZombie(eng::Vec2 at) {
+    auto& g = world().create("zombie");
+    g.transform().setPosition({at.x, at.y, 0});
+    auto& w = g.add<Watcher>();
+    w.log = &events;
+    auto& s = g.add<eng::SpriteRenderer>();
+    s.sprite = rs->atlases().placeholder("zombies/body");  // one unit square
+    return s;
+  }
+  std::vector<std::string> take() { return std::exchange(events, {}); }
+  std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(RenderVisibility, EdgesOnlyAsTheCameraMoves) {
+  auto& cam = makeCamera({0, 0});  // sees x in [-10, 10]
+  auto& z = makeZombie({12, 0});
+  frames(2);
+  EXPECT_EQ(take(), Events{});
+  EXPECT_FALSE(z.isVisible());
+
+  struct Step {
+    float cameraX;
+    Events expected;
+  };
+  const Step steps[] = {
+      {2.0f, {"visible"}},      // the zombie's left edge (11.5) is inside the view (to 12)
+      {3.0f, {}},               // still inside: no repeat
+      {1.4f, {"invisible"}},    // the view ends at 11.4
+      {1.6f, {"visible"}},
+  };
+  for (const auto& s : steps) {
+    cam.transform().setPosition({s.cameraX, 0, -10});
+    frames(3);
+    EXPECT_EQ(take(), s.expected) << "camera at " << s.cameraX;
+  }
+}
+
+TEST_F(RenderVisibility, DeactivationAndDisablingCountAsInvisible) {
+  makeCamera();
+  auto& z = makeZombie({0, 0});
+  frames(1);
+  EXPECT_EQ(take(), Events{"visible"});
+
+  z.gameObject().setActive(false);
+  EXPECT_EQ(take(), Events{"invisible"}) << "at once, not a frame later";
+  EXPECT_FALSE(z.isVisible());
+  EXPECT_EQ(rs->rendererCount(), 0u);
+  frames(2);
+  EXPECT_EQ(take(), Events{});
+
+  z.gameObject().setActive(true);
+  EXPECT_EQ(rs->rendererCount(), 1u);
+  frames(1);
+  EXPECT_EQ(take(), Events{"visible"});
+
+  z.enabled = false;
+  frames(1);
+  EXPECT_EQ(take(), Events{"invisible"});
+  z.enabled = true;
+  frames(1);
+  EXPECT_EQ(take(), Events{"visible"});
+
+  // A parent switched off takes the child out of sight too.
+  auto& parent = world().create("group");
+  z.gameObject().setParent(&parent);
+  parent.setActive(false);
+  EXPECT_EQ(take(), Events{"invisible"});
+}
+
+TEST_F(RenderVisibility, TeardownAndMissingCameraStayQuiet) {
+  auto& cam = makeCamera();
+  auto& z = makeZombie({0, 0});
+  auto& other = makeZombie({1, 0});
+  frames(1);
+  EXPECT_EQ(take(), (Events{"visible", "visible"}));
+
+  world().destroy(&other.gameObject());
+  frames(1);
+  EXPECT_EQ(take(), Events{});
+  EXPECT_EQ(rs->rendererCount(), 1u);
+
+  // Without a camera nothing is in view.
+  world().destroyImmediate(&cam.gameObject());
+  frames(1);
+  EXPECT_EQ(take(), Events{"invisible"});
+  EXPECT_FALSE(z.isVisible());
+}
+
+TEST_F(RenderVisibility, CopiesOfATemplateStartUnseenAndJoinTheList) {
+  makeCamera();
+  auto& prefab = world().createTemplate("zombie prefab");
+  prefab.add<Watcher>().log = &events;
+  prefab.add<eng::SpriteRenderer>().sprite = rs->atlases().placeholder("zombies/body");
+  frames(1);
+  EXPECT_EQ(rs->rendererCount(), 0u) << "a template never draws";
+  auto& a = world().instantiate(prefab, nullptr, eng::Vec3{0, 0, 0});
+  auto& b = world().instantiate(prefab, nullptr, eng::Vec3{40, 0, 0});
+  for (auto* g : {&a, &b}) g->get<Watcher>()->log = &events;
+  EXPECT_EQ(rs->rendererCount(), 2u);
+  frames(1);
+  EXPECT_EQ(take(), Events{"visible"});
+  EXPECT_TRUE(a.get<eng::SpriteRenderer>()->isVisible());
+  EXPECT_FALSE(b.get<eng::SpriteRenderer>()->isVisible());
+}
+
+TEST_F(RenderVisibility, OnlyVisibleRenderersAreDrawn) {
+  makeCamera();
+  makeZombie({0, 0});
+  makeZombie({30, 0});
+  makeZombie({-3, 2});
+  frames(1);
+  EXPECT_EQ(rs->stats().items, 2u);
+  EXPECT_EQ(rs->stats().batches, 1u);
+}
+
+}  // namespace
