@@ -65,12 +65,12 @@ TEST_F(ContentTest, BadWeaponDataIsRefusedWithReasons) {
       {"not JSON", "{", "not valid JSON"},
       {"no list", "{\"weapon\": []}", "array \"weapons\""},
       {"26 definitions", "{\"weapons\": []}", "not 27"},
-      {"five levels", Replace(good, "[12, 13, 14, 15, 16, 18]", "[12, 13, 14, 15, 16]"), "AmmoCount must be an array of 6"},
+      {"five levels", Replace(good, "[12, 13, 14, 16, 17, 18]", "[12, 13, 14, 16, 17]"), "AmmoCount must be an array of 6"},
       {"zero fire rate", Replace(good, "\"TempInMinute\": 240", "\"TempInMinute\": 0"), "TempInMinute 0"},
       {"wrong class", Replace(good, "\"WeaponTypeE\": \"Pistol\"", "\"WeaponTypeE\": \"Automat\""), "WeaponTypeE does not match"},
       {"unknown model", Replace(good, "\"PistolTypeE\": \"USP\"", "\"PistolTypeE\": \"Glock\""), "not a known value"},
       {"typo in a field", Replace(good, "\"MaxAmmo\": 96", "\"MaxAmo\": 96"), "unknown field \"MaxAmo\""},
-      {"weaker upgrade", Replace(good, "[10, 12, 14, 16, 18, 20]", "[10, 12, 14, 16, 18, 17]"), "weaker than level 4"},
+      {"weaker upgrade", Replace(good, "[2, 2, 3, 3, 4, 4]", "[2, 2, 3, 3, 4, 3]"), "weaker than level 4"},
       {"string for a number", Replace(good, "\"Price\": 300", "\"Price\": \"300\""), "Price is not an integer"},
   };
   for (const auto& c : cases) {

@@ -64,8 +64,8 @@ TEST_F(StockTest, BuildingFromAnIdLogsAndCopiesTheModel) {
   WareHouseItem usp(10000001);
   EXPECT_TRUE(log.contains("WHI-index=0;  WHI-name=USP"));
   EXPECT_EQ(usp.PistolType, Weapon::PistolType::USP);
-  EXPECT_EQ(usp.sWeaponIcon, "Weapons/Icons/usp");
-  EXPECT_EQ(usp.sWeaponBig, "Weapons/Big/usp");
+  EXPECT_EQ(usp.sWeaponIcon, "weapons/icon/usp");
+  EXPECT_EQ(usp.sWeaponBig, "weapons/hand/usp");
   WareHouseItem ak(11500003);
   EXPECT_EQ(ak.AutomatType, Weapon::AutomatType::АК_47);
   EXPECT_EQ(ak.AutomatType, Weapon::AutomatType::AK_47);
