@@ -6,11 +6,13 @@
 #include "game/core/costs.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/item_stock.hpp"
+#include "game/frontend/localization_manager.hpp"
 #include "game/scenes/persistent.hpp"
 
 namespace holdout {
 
 void registerScenes(eng::Engine& engine) {
+  InstallLocalizationServices();
   // The first scene of every start; the consent and menu chain hangs off it.
   engine.scenes().add("Boot", [](eng::World& w) {
     w.create("Boot");
