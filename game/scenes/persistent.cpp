@@ -6,11 +6,81 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/core/content_data.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/scene_loader.hpp"
+#include "game/frontend/sound_manager.hpp"
+#include "game/frontend/sound_scene_music.hpp"
 
 namespace holdout {
+
+namespace {
+
+// Above every scene's interface, so the next scene builds unseen underneath.
+constexpr int kOverlaySortOrder = 1000;
+
+eng::Label& overlayLabel(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 pos, eng::Vec2 size,
+                         const std::string& text, int fontSize) {
+  auto& go = w.create(name, &parent);
+  go.add<eng::RectTransform>().place({0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  auto& l = go.add<eng::Label>();
+  l.setText(text).setBestFit(8, fontSize);
+  l.alignment = eng::TextAnchor::MiddleCenter;
+  l.wrap = false;
+  l.color = eng::Color::hex("#f4f1ea");
+  return l;
+}
+
+// A dark translucent sheet over the whole screen with a title, a bar in the warm accent and
+// the percentage under it; the loader drives the bar's fill and the label.
+void buildLoadingOverlay(eng::World& w, eng::GameObject& overlay, SceneLoader& loader) {
+  overlay.add<eng::Canvas>().sortOrder = kOverlaySortOrder;
+
+  auto& panel = w.create("Panel", &overlay);
+  panel.add<eng::RectTransform>().stretch();
+  auto& sheet = panel.add<eng::Image>();
+  sheet.color = eng::Color::hex("#101318");
+  sheet.color.a = 0.85f;
+
+  overlayLabel(w, panel, "Title", {0, 60}, {640, 64}, "LOADING", 44);
+
+  auto& bar = w.create("Bar", &panel);
+  bar.add<eng::RectTransform>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {640, 28});
+  bar.add<eng::Image>().color = eng::Color::hex("#2b313b");
+  auto& fillGo = w.create("Fill", &bar);
+  auto& fillRect = fillGo.add<eng::RectTransform>().stretch();
+  fillRect.setOffsetMin({4, 4}).setOffsetMax({-4, -4});
+  auto& fill = fillGo.add<eng::Image>();
+  fill.color = eng::Color::hex("#f29e38");
+  fill.type = eng::ImageType::Filled;
+  fill.setFill(eng::FillMethod::Horizontal, eng::FillOrigin::Left);
+  fill.fillAmount = 0;
+
+  auto& percent = overlayLabel(w, panel, "Percent", {0, -60}, {240, 48}, "0%", 32);
+
+  loader.show = [fillRef = eng::Ref<eng::Image>(&fill), labelRef = eng::Ref<eng::Label>(&percent)](
+                    float stage, const std::string& text) {
+    if (fillRef) fillRef->fillAmount = eng::clamp01(stage);
+    if (labelRef) labelRef->setText(text);
+  };
+}
+
+// The manager with the four gunshot sources it plays without loading.
+void buildSoundManager(eng::World& w, eng::GameObject& parent) {
+  auto& go = w.create("SoundManager", &parent);
+  auto& sm = go.add<SoundManager>();
+  for (std::size_t i = 0; i < sm.shoot.size(); ++i) {
+    auto& src = w.create("Shoot" + std::to_string(i), &go).add<eng::AudioSource>();
+    src.setPlayOnAwake(false);
+    sm.shoot[i] = &src;
+  }
+}
+
+}  // namespace
 
 eng::GameObject& buildGameManager(eng::World& w) {
   auto& go = w.create("GM");
@@ -20,6 +90,10 @@ eng::GameObject& buildGameManager(eng::World& w) {
   auto& overlay = w.create("Loader", &go);
   overlay.setActive(false);
   loader.oLoader = &overlay;
+  buildLoadingOverlay(w, overlay, loader);
+  buildSoundManager(w, go);
+  // The menu's track; a menu reloaded over a live manager keeps the track that plays.
+  w.create("Music").add<SceneMusic>().music = "Menu";
 
   auto& gm = go.add<GM>();
   gm.sLoadLevel = &loader;
