@@ -9,6 +9,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/prefs.hpp"
 #include "engine/ui/text_layout.hpp"
+#include "engine/ui/utf8.hpp"
 #include "game/core/core_services.hpp"
 
 namespace holdout {
@@ -17,23 +18,7 @@ namespace {
 
 using json = nlohmann::json;
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
+void appendUtf8(std::string& out, std::uint32_t cp) { eng::utf8::append(out, char32_t(cp)); }
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
