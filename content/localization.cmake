@@ -1,7 +1,7 @@
-# Texts: content/texts/texts.tsv (one row per key, a column per language) becomes
+# Texts: content/texts/*.tsv (one row per key, a column per language) become
 # ${HOLDOUT_CONTENT_DIR}/Localization/LocalizationTexts/<code>, and the language packs in
 # content/texts/packs/ go to Localization/LocalizationPacks/. texts_gen fails the build when a
-# key listed in content/texts/required_keys.txt is missing or empty in any language.
+# key listed in content/texts/required*.txt is missing or empty in any language.
 function(holdout_bake_texts)
   set(src "${CMAKE_CURRENT_LIST_DIR}/texts")
   set(out_root "${HOLDOUT_CONTENT_DIR}/Localization")
@@ -9,6 +9,7 @@ function(holdout_bake_texts)
   add_dependencies(content content_texts)
 
   file(GLOB packs CONFIGURE_DEPENDS "${src}/packs/*.json")
+  file(GLOB tables CONFIGURE_DEPENDS "${src}/*.tsv" "${src}/required*.txt")
   list(SORT packs)
   set(outputs "${out_root}/LocalizationTexts/EN" "${out_root}/LocalizationTexts/RU")
   foreach(pack IN LISTS packs)
@@ -17,10 +18,10 @@ function(holdout_bake_texts)
   endforeach()
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND texts_gen "${src}/texts.tsv" "${src}/required_keys.txt" "${out_root}" ${packs}
+    COMMAND texts_gen "${src}" "${src}" "${out_root}" ${packs}
     # The outputs are only rewritten when they change; touching them keeps the rule satisfied.
     COMMAND "${CMAKE_COMMAND}" -E touch ${outputs}
-    DEPENDS texts_gen "${src}/texts.tsv" "${src}/required_keys.txt" ${packs}
+    DEPENDS texts_gen ${tables} ${packs}
     COMMENT "Generating localisation texts"
     VERBATIM)
   add_custom_target(content_texts_gen DEPENDS ${outputs})

@@ -1,10 +1,15 @@
-// texts_gen TABLE.tsv REQUIRED_KEYS.txt OUT_DIR [PACK.json ...]
+// texts_gen TABLE.tsv|TABLE_DIR REQUIRED_KEYS.txt|TABLE_DIR OUT_DIR [PACK.json ...]
+//
+// A folder in place of the table means every *.tsv in it, in name order, so each part of the
+// game keeps its own table; in place of the required keys, every required*.txt in it. All
+// tables must name the same columns, and a key may appear in only one of them.
 //
 // The table's first line names the columns: ID, then one language code per column. Lines
 // starting with '#' and blank lines are left out. Cells may hold \n, \t and \\; a key written
 // as "" is the empty key. Writes OUT_DIR/LocalizationTexts/<code> as {"Items":[{"ID","text"}]}
 // and copies each language pack to OUT_DIR/LocalizationPacks/ after checking it. Any problem
 // fails the run, so a missing or empty text never reaches a player.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -76,6 +81,18 @@ bool readLines(const fs::path& p, std::vector<std::string>& lines) {
   return true;
 }
 
+// Expands a folder into its files whose names match, sorted so the output order is stable.
+std::vector<fs::path> expand(const fs::path& p, const std::string& prefix, const std::string& ext) {
+  if (!fs::is_directory(p)) return {p};
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(p)) {
+    const auto name = e.path().filename().string();
+    if (e.is_regular_file() && name.rfind(prefix, 0) == 0 && e.path().extension() == ext) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool writeIfChanged(const fs::path& p, const std::string& content) {
   {
     std::ifstream in(p, std::ios::binary);
@@ -100,51 +117,60 @@ int main(int argc, char** argv) {
   }
   const fs::path tablePath = argv[1], requiredPath = argv[2], outDir = argv[3];
 
-  std::vector<std::string> lines;
-  if (!readLines(tablePath, lines)) {
-    fail(tablePath.string(), "cannot read the table");
-    return 1;
-  }
   std::vector<std::string> header;
   std::vector<std::string> order;
   std::map<std::string, std::vector<std::string>> rows;
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
-    const std::string where = tablePath.string() + ":" + std::to_string(n + 1);
-    if (line.empty() || line[0] == '#') continue;
-    auto cells = splitTabs(line);
-    if (header.empty()) {
-      header = cells;
-      if (header.size() < 2 || header[0] != "ID") fail(where, "the first line must be ID followed by language codes");
+  const auto tables = expand(tablePath, "", ".tsv");
+  if (tables.empty()) fail(tablePath.string(), "holds no table");
+  for (const auto& table : tables) {
+    std::vector<std::string> lines;
+    if (!readLines(table, lines)) {
+      fail(table.string(), "cannot read the table");
       continue;
     }
-    if (cells.size() != header.size()) {
-      fail(where, "expected " + std::to_string(header.size()) + " cells, found " + std::to_string(cells.size()));
-      continue;
+    std::vector<std::string> own;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      const std::string& line = lines[n];
+      const std::string where = table.string() + ":" + std::to_string(n + 1);
+      if (line.empty() || line[0] == '#') continue;
+      auto cells = splitTabs(line);
+      if (own.empty()) {
+        own = cells;
+        if (own.size() < 2 || own[0] != "ID") fail(where, "the first line must be ID followed by language codes");
+        if (header.empty()) header = own;
+        else if (own != header) fail(where, "the columns differ from those of the first table");
+        continue;
+      }
+      if (cells.size() != header.size()) {
+        fail(where, "expected " + std::to_string(header.size()) + " cells, found " + std::to_string(cells.size()));
+        continue;
+      }
+      std::string key = keyOf(cells[0]);
+      if (rows.count(key)) {
+        fail(where, "key \"" + key + "\" appears twice");
+        continue;
+      }
+      std::vector<std::string> texts;
+      for (std::size_t c = 1; c < cells.size(); ++c) {
+        texts.push_back(unescape(cells[c], where));
+        // Only the empty key may have an empty text; anywhere else it is a forgotten cell.
+        if (texts.back().empty() && !key.empty()) fail(where, "key \"" + key + "\" has no " + header[c] + " text");
+      }
+      order.push_back(key);
+      rows.emplace(key, std::move(texts));
     }
-    std::string key = keyOf(cells[0]);
-    if (rows.count(key)) {
-      fail(where, "key \"" + key + "\" appears twice");
-      continue;
-    }
-    std::vector<std::string> texts;
-    for (std::size_t c = 1; c < cells.size(); ++c) {
-      texts.push_back(unescape(cells[c], where));
-      // Only the empty key may have an empty text; anywhere else it is a forgotten cell.
-      if (texts.back().empty() && !key.empty()) fail(where, "key \"" + key + "\" has no " + header[c] + " text");
-    }
-    order.push_back(key);
-    rows.emplace(key, std::move(texts));
   }
   if (header.empty()) fail(tablePath.string(), "the table is empty");
 
-  std::vector<std::string> required;
-  if (!readLines(requiredPath, required)) fail(requiredPath.string(), "cannot read the list of required keys");
-  for (std::size_t n = 0; n < required.size(); ++n) {
-    const std::string& line = required[n];
-    if (line.empty() || line[0] == '#') continue;
-    if (!rows.count(keyOf(line)))
-      fail(requiredPath.string() + ":" + std::to_string(n + 1), "the game asks for \"" + line + "\", which the table lacks");
+  for (const auto& list : expand(requiredPath, "required", ".txt")) {
+    std::vector<std::string> required;
+    if (!readLines(list, required)) fail(list.string(), "cannot read the list of required keys");
+    for (std::size_t n = 0; n < required.size(); ++n) {
+      const std::string& line = required[n];
+      if (line.empty() || line[0] == '#') continue;
+      if (!rows.count(keyOf(line)))
+        fail(list.string() + ":" + std::to_string(n + 1), "the game asks for \"" + line + "\", which the table lacks");
+    }
   }
   if (errors) return 1;
 

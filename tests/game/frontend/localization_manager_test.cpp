@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -135,11 +136,15 @@ TEST_F(LocalizationTest, ItemNamesTranslateThroughTheCoreServices) {
 // ---- The baked texts --------------------------------------------------------------------------
 
 TEST_F(LocalizationTest, EveryRequiredKeyHasARealTextInBothBakedLanguages) {
-  std::ifstream in(std::string(HOLDOUT_SOURCE_DIR) + "/content/texts/required_keys.txt");
-  ASSERT_TRUE(in);
   std::vector<std::string> keys;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') keys.push_back(line == "\"\"" ? std::string() : line);
+  for (const auto& e : std::filesystem::directory_iterator(std::string(HOLDOUT_SOURCE_DIR) + "/content/texts")) {
+    const auto name = e.path().filename().string();
+    if (name.rfind("required", 0) != 0 || e.path().extension() != ".txt") continue;
+    std::ifstream in(e.path());
+    ASSERT_TRUE(in);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') keys.push_back(line == "\"\"" ? std::string() : line);
+  }
   ASSERT_GT(keys.size(), 80u);
   for (const char* code : {"EN", "RU"}) {
     engine().prefs().setString("Language", code);

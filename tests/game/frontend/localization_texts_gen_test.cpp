@@ -59,6 +59,28 @@ TEST_F(TextsGenTest, WritesOneItemsFilePerLanguageWithEscapesResolved) {
   EXPECT_EQ(nlohmann::json::parse(read("out/LocalizationPacks/EN.json"))["languageCode"], "EN");
 }
 
+TEST_F(TextsGenTest, AFolderJoinsEveryTableAndEveryRequiredList) {
+  fs::create_directories(fs::path(dir_) / "tables");
+  write("tables/a_menu.tsv", "ID\tEN\tRU\nBack\tBack\tНазад\n");
+  write("tables/b_camp.tsv", "ID\tEN\tRU\nUpgrade\tUpgrade\tУлучшить\n");
+  write("tables/required_menu.txt", "Back\n");
+  write("tables/required_camp.txt", "Upgrade\n");
+  write("tables/notes.txt", "NotAKey\n");  // not a required list: its name says so
+  std::string tool = std::string(HOLDOUT_BINARY_DIR) + "/texts_gen";
+  std::string cmd = "'" + tool + "' '" + dir_ + "/tables' '" + dir_ + "/tables' '" + dir_ + "/out' 2> '" + dir_ + "/errors.txt'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read("errors.txt");
+  auto en = nlohmann::json::parse(read("out/LocalizationTexts/EN"));
+  ASSERT_EQ(en["Items"].size(), 2u);
+  EXPECT_EQ(en["Items"][0]["ID"], "Back");
+  EXPECT_EQ(en["Items"][1]["ID"], "Upgrade");
+
+  write("tables/c_hud.tsv", "ID\tEN\tRU\nBack\tReturn\tВернуться\n");
+  write("tables/required_hud.txt", "Pause\n");
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  EXPECT_NE(read("errors.txt").find("appears twice"), std::string::npos) << read("errors.txt");
+  EXPECT_NE(read("errors.txt").find("\"Pause\""), std::string::npos) << read("errors.txt");
+}
+
 struct BadTable {
   const char* name;
   const char* table;
