@@ -7,19 +7,15 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/item_stock.hpp"
 #include "game/frontend/localization_manager.hpp"
-#include "game/scenes/persistent.hpp"
+#include "game/scenes/scene_registry.hpp"
 
 namespace holdout {
 
 void registerScenes(eng::Engine& engine) {
   InstallLocalizationServices();
-  // The first scene of every start; the consent and menu chain hangs off it.
-  engine.scenes().add("Boot", [](eng::World& w) {
-    w.create("Boot");
-    eng::log::info("Holdout is starting");
-    eng::scenes().load("MainMenu");
-  });
-  engine.scenes().add("MainMenu", [](eng::World& w) { buildGameManager(w); });
+  registerMenuScenes(engine);
+  registerCampScenes(engine);
+  registerLevelScenes(engine);
 }
 
 namespace {
@@ -69,6 +65,12 @@ void registerDriver(eng::ScriptDriver& driver) {
     if (!GM::s) return nullptr;
     return GM::s->CurrentGameMode == GM::GameModes::Survival ? "Survival" : "Normal";
   });
+  registerMenuDriver(driver);
+  registerCampDriver(driver);
+  registerLevelDriver(driver);
+  registerPlayerDriver(driver);
+  registerHudDriver(driver);
+  registerEnemyDriver(driver);
 }
 
 const char* startScene() { return "Boot"; }
