@@ -13,6 +13,7 @@
 #include "game/core/content_data.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/scene_loader.hpp"
+#include "game/frontend/localization_component.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/frontend/sound_scene_music.hpp"
 
@@ -46,7 +47,8 @@ void buildLoadingOverlay(eng::World& w, eng::GameObject& overlay, SceneLoader& l
   sheet.color = eng::Color::hex("#101318");
   sheet.color.a = 0.85f;
 
-  overlayLabel(w, panel, "Title", {0, 60}, {640, 64}, "LOADING", 44);
+  auto& title = overlayLabel(w, panel, "Title", {0, 60}, {640, 64}, "Loading...", 44);
+  title.gameObject().add<LocalizationComponent>("Loading");
 
   auto& bar = w.create("Bar", &panel);
   bar.add<eng::RectTransform>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {640, 28});
