@@ -162,12 +162,15 @@ void SkeletonRenderer::onAttach() {
 }
 
 void SkeletonRenderer::onActiveChanged(bool active) {
+  // The base lists the figure with the render system; without it a rig is posed but never drawn.
+  RendererComponent::onActiveChanged(active);
   if (active && !listed_) liveRigs().add(this);
   if (!active && listed_) liveRigs().remove(this);
   listed_ = active;
 }
 
 void SkeletonRenderer::onDetach() {
+  RendererComponent::onDetach();
   if (listed_) liveRigs().remove(this);
   listed_ = false;
 }

@@ -91,7 +91,8 @@ void GM::onDestroy() {
 
 void GM::update() {
   auto& in = eng::input();
-  if (in.backPressed()) eng::scenes().load("MainMenu");
+  // The menu answers the back key itself (closing a panel, or leaving the app).
+  if (in.backPressed() && eng::scenes().activeName() != "MainMenu") eng::scenes().load("MainMenu");
   // Money and defibrillators for nothing are for testing the camp, not for players.
   if (!eng::platform().isDeveloperBuild()) return;
   if (in.keyDown(eng::Key::M)) account().CountMoney(account().CountMoney() + 10000);

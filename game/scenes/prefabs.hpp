@@ -44,6 +44,10 @@ struct MapObject {
   float floatProp(const std::string& key, float fallback = 0) const;
   std::string stringProp(const std::string& key, const std::string& fallback = {}) const;
   int objectProp(const std::string& key) const;  // the linked object's id, 0 when unset
+  eng::Color colorProp(const std::string& key, eng::Color fallback = eng::Color::white()) const;
+  bool hasProp(const std::string& key) const { return props.contains(key); }
+  bool isPoint() const { return points.empty() && size.x == 0 && size.y == 0; }
+  bool isRect() const { return points.empty() && (size.x > 0 || size.y > 0); }
 };
 
 // What a prefab gets while a map becomes a scene.
@@ -65,14 +69,19 @@ class LevelBuild {
 };
 
 using PrefabBuild = std::function<eng::GameObject*(LevelBuild&, const MapObject&)>;
+// Checks what the property types cannot say (shape kind, allowed values); returns the problem,
+// empty when the object is fine. Runs in the map checker too, so a bad value fails the build.
+using PrefabCheck = std::function<std::string(const MapObject&)>;
 
 struct PrefabSpec {
   std::string cls;
   std::vector<PropSpec> props;
   PrefabBuild build;
+  PrefabCheck check;
 };
 
 void registerPrefab(std::string cls, std::vector<PropSpec> props, PrefabBuild build);
+void registerPrefab(std::string cls, std::vector<PropSpec> props, PrefabBuild build, PrefabCheck check);
 const PrefabSpec* findPrefab(const std::string& cls);
 const std::map<std::string, PrefabSpec>& prefabs();
 

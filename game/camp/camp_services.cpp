@@ -1,0 +1,51 @@
+#include "game/camp/camp_services.hpp"
+
+#include <functional>
+
+#include "game/core/core_services.hpp"
+#include "game/frontend/advert_manager.hpp"
+#include "game/frontend/localization_manager.hpp"
+#include "game/frontend/sound_manager.hpp"
+
+namespace holdout::camp {
+
+std::string Loc(const std::string& key) {
+  if (auto text = CoreServices::localize ? CoreServices::localize(key) : std::nullopt) return *text;
+  if (LocalizationManager::Exists()) return LocalizationManager::Inst().GetText(key);
+  return key;
+}
+
+namespace {
+int depth = 0;
+bool wanted = false;
+std::function<void()> held;
+}  // namespace
+
+SaveOnce::SaveOnce() {
+  if (depth++ > 0) return;
+  wanted = false;
+  held = CoreServices::saveProgress;
+  CoreServices::saveProgress = [] { wanted = true; };
+}
+
+SaveOnce::~SaveOnce() {
+  if (--depth > 0) return;
+  CoreServices::saveProgress = held;
+  held = nullptr;
+  if (wanted) CoreServices::SaveProgress();
+  wanted = false;
+}
+
+void SaveOnce::Save() { CoreServices::SaveProgress(); }
+
+bool SaveOnce::holding() { return depth > 0; }
+
+void PlayUiSound(const std::string& name) {
+  if (SoundManager::s) SoundManager::PlaySoundUI(name);
+}
+
+bool RewardedReady() { return AdvertManager::Inst().CanShowRewarded(AdvertManager::kBasePlacement); }
+
+void ShowRewardedVideo() { AdvertManager::Inst().ShowRewardedVideo(AdvertManager::kBasePlacement); }
+
+}  // namespace holdout::camp

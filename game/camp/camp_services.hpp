@@ -1,0 +1,42 @@
+#pragma once
+// Small services every camp window shares: the localised text of a key, saving once after an
+// operation of several steps, the interface sounds, the rewarded video and the survivor
+// figures shown in the windows.
+#include <string>
+
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
+
+namespace holdout {
+
+struct Hero;
+
+namespace camp {
+
+// The text of a key in the current language, or the key itself.
+std::string Loc(const std::string& key);
+
+// Saves go through the game manager at once; while a SaveOnce lives they are held back and
+// written once when the outermost one ends, so an operation of several steps never leaves a
+// save file with only half of its changes.
+class SaveOnce {
+ public:
+  SaveOnce();
+  ~SaveOnce();
+  SaveOnce(const SaveOnce&) = delete;
+  SaveOnce& operator=(const SaveOnce&) = delete;
+  // Asks for a save now, or at the end of the outermost SaveOnce.
+  static void Save();
+  static bool holding();
+};
+
+void PlayUiSound(const std::string& name);
+
+// The rewarded video for placement "base".
+bool RewardedReady();
+void ShowRewardedVideo();
+
+}  // namespace camp
+}  // namespace holdout

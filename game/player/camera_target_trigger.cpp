@@ -1,0 +1,21 @@
+#include "game/player/camera_target_trigger.hpp"
+
+#include "engine/physics/collider.hpp"
+
+namespace holdout {
+
+void CameraTargetTrigger::onTriggerEnter(eng::Collider2D& other) {
+  if (!other.gameObject().root().compareTag("Player")) return;
+  if (inside_++ > 0) return;
+  if (used_ || !targetChangeEv.hasListeners()) return;
+  targetChangeEv.raise(cameraTarget.get(), backToDefaultTargetTimer);
+  if (!isOneShot) return;
+  used_ = true;
+  if (auto* col = gameObject().get<eng::Collider2D>()) col->setEnabled(false);
+}
+
+void CameraTargetTrigger::onTriggerExit(eng::Collider2D& other) {
+  if (other.gameObject().root().compareTag("Player") && inside_ > 0) --inside_;
+}
+
+}  // namespace holdout

@@ -1,0 +1,419 @@
+#include "game/player/interface_manager.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/utf8.hpp"
+#include "game/core/costs.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/core/hero.hpp"
+#include "game/core/item_stock.hpp"
+#include "game/frontend/localization_manager.hpp"
+#include "game/frontend/sound_manager.hpp"
+#include "game/player/health_bar.hpp"
+#include "game/player/hud_links.hpp"
+#include "game/player/main_hero_manager.hpp"
+#include "game/player/task_panel.hpp"
+
+namespace holdout {
+
+namespace {
+
+void show(const eng::Ref<eng::GameObject>& go, bool on) {
+  if (go) go->setActive(on);
+}
+
+float maxHealthOf(const Hero* h) { return h ? float(h->maxHealth) : 0.f; }
+
+std::string localized(const std::string& key, const std::string& fallback) {
+  auto& loc = LocalizationManager::Inst();
+  return loc.IsKeyExist(key) ? loc.GetText(key) : fallback;
+}
+
+}  // namespace
+
+InterfaceManager::InterfaceManager(const InterfaceManager& o)
+    : Behaviour(o),
+      health(o.health),
+      money(o.money),
+      moneyPrev(o.moneyPrev),
+      food(o.food),
+      medkit(o.medkit),
+      ArrowLeft(o.ArrowLeft),
+      ArrowRight(o.ArrowRight),
+      MedicalChestCountT(o.MedicalChestCountT),
+      CashCountT(o.CashCountT),
+      FoodCountT(o.FoodCountT),
+      HealthBar(o.HealthBar),
+      Pause_1(o.Pause_1),
+      Pause_2(o.Pause_2),
+      Pause_3(o.Pause_3),
+      EndLevel(o.EndLevel),
+      UpPanel(o.UpPanel),
+      DownPanel(o.DownPanel),
+      DiePanel(o.DiePanel),
+      heroDeadLabel(o.heroDeadLabel),
+      CashCountEndT(o.CashCountEndT),
+      FoodCountEndT(o.FoodCountEndT),
+      DualUpB(o.DualUpB),
+      DualUpDesc(o.DualUpDesc),
+      ContinueB(o.ContinueB),
+      WeaponImage(o.WeaponImage),
+      tAmmoCount(o.tAmmoCount) {}
+
+std::string InterfaceManager::Pad(int value, int digits) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d", digits, value);
+  return buf;
+}
+
+int InterfaceManager::LevelIndexOf(const std::string& sceneName) {
+  if (sceneName.size() < 7 || sceneName.compare(0, 5, "Level") != 0) return -1;
+  const char a = sceneName[5], b = sceneName[6];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+  return (a - '0') * 10 + (b - '0') - 1;
+}
+
+float InterfaceManager::MusicVolumeFor(int level) {
+  if (level < 0 || level >= int(Costs::musicVolume.size())) return 1.0f;
+  return Costs::musicVolume[std::size_t(level)];
+}
+
+// ---- Lifecycle ----
+
+void InterfaceManager::awake() {
+  s = this;
+  isLevelEnded = false;
+  weaponListener_ = HeroLink::OnChangeWeapon([this](int n) { ChangeWeapon(n); });
+}
+
+void InterfaceManager::start() {
+  sceneThis = eng::scenes().activeName();
+  playLevel = LevelIndexOf(sceneThis);
+  if (playLevel >= 0) SoundManager::PlayMusic(sceneThis.substr(0, 7), MusicVolumeFor(playLevel));
+
+  Paused = false;
+  subscribe();
+  Player = MainHeroManager::s;
+
+  medkit = WHIDB::GetNumberOfProps(WareHouseItemType::MEDKIT);
+  RefreshMedkits();
+  moneyPrev = money;
+  SetCounter(CashCountT, "x " + Pad(HeroLink::SessionCash(), 4));
+  SetCounter(FoodCountT, std::to_string(food));
+
+  eng::platform().keepScreenAwake(true);
+
+  health = Hero::selHero ? Hero::selHero->health : 0.f;
+
+  LiveHealthBar.clear();
+  LiveHealthCount.clear();
+  int cells = 0;
+  if (HealthBar) {
+    for (std::size_t i = 0; i < HealthBar->childCount(); ++i) LiveHealthBar.emplace_back(HealthBar->child(i));
+    cells = std::min(int(LiveHealthBar.size()), int(maxHealthOf(Hero::selHero)));
+    for (int i = 0; i < cells; ++i) {
+      LiveHealthBar[std::size_t(i)]->setActive(true);
+      LiveHealthCount.emplace_back(LiveHealthBar[std::size_t(i)]->child(0));
+    }
+  }
+  fitHealthFrame(HealthBar.get(), cells);
+  RefreshHealthBar(health);
+  effect = eng::Camera::main();
+  show(DiePanel, false);
+}
+
+// The weapon panel shows nothing rather than a blank plate until the weapon manager gives it
+// the icon of the weapon in hand.
+void InterfaceManager::lateUpdate() {
+  if (WeaponImage) WeaponImage->color.a = WeaponImage->sprite.valid() ? 1.f : 0.f;
+}
+
+void InterfaceManager::onDestroy() {
+  unsubscribe();
+  if (weaponListener_) HeroLink::OffChangeWeapon(weaponListener_);
+  weaponListener_ = 0;
+  SoundManager::StopAllSounds();
+  if (eng::Engine::exists()) eng::time().setScale(1);
+  Paused = false;
+  if (s == this) s.reset();
+}
+
+void InterfaceManager::subscribe() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  mediceListener_ = AccountData::EMedice.add([this](int c) { ChangeMedice(c); });
+  ammoListener_ = HeroLink::OnShoot([this](int c) { ChangeAmmo(c); });
+}
+
+void InterfaceManager::unsubscribe() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  AccountData::EMedice.remove(mediceListener_);
+  if (ammoListener_) HeroLink::OffShoot(ammoListener_);
+  mediceListener_ = ammoListener_ = 0;
+}
+
+// ---- Health ----
+
+void InterfaceManager::DamagePlayerFromEnemy(float healthDamage_) {
+  if (HeroLink::IsKickToEnemy()) return;
+  // After the end screen opened the level is won; a zombie still swinging cannot undo that.
+  if (isLevelEnded) return;
+  AddHealth(-healthDamage_);
+  eng::log::info("IIIIIIIIIII--------------");
+}
+
+void InterfaceManager::AddHealth(float h_) {
+  if (isPlayerDead) return;
+  const bool damage = h_ < 0;
+  if (damage && isLevelEnded) return;
+  Hero* hero = Hero::selHero;
+  if (damage && hero) h_ *= hero->GetDefenceMultiplier();
+  health = std::clamp(health + h_, 0.f, maxHealthOf(hero));
+  RefreshHealthBar(health);
+  if (health == 0.f) {
+    isPlayerDead = true;
+    Die();
+    if (hero) SoundManager::PlaySound(SoundContainer::GetHeroDeathSoundName(hero->index), false, 1);
+  } else if (damage && hero) {
+    SoundManager::PlaySound(SoundContainer::GetHeroHurtSound(hero->index, HeroLink::CountAttacks() + 1), false, 1);
+  }
+}
+
+void InterfaceManager::RefreshHealthBar(float health_) {
+  const int cells = std::min(int(LiveHealthCount.size()), int(maxHealthOf(Hero::selHero)));
+  for (int i = 0; i < cells; ++i) {
+    auto& cell = LiveHealthCount[std::size_t(i)];
+    if (!cell) continue;
+    if (auto* img = cell->get<eng::Image>()) img->fillAmount = std::clamp(health_ - float(i), 0.f, 1.f);
+  }
+}
+
+void InterfaceManager::Die() {
+  if (SoundManager::s) SoundManager::s->StopMusicImmediatly();
+  SoundManager::PlaySound("GameSounds/GGDeath");
+  // Dying with the pause pages open (a hit queued in the same frame) must not leave them over
+  // the death screen, nor the game stopped under it.
+  if (Paused) ClosePausePages();
+  OnOffUserInterface(false);
+  if (DiePanel) {
+    if (heroDeadLabel && Hero::selHero) {
+      const std::string& key = Hero::selHero->name[0];
+      heroDeadLabel->setText(eng::utf8::toUpper(localized(key, key)) + localized("IsDeadSuffix", " IS DEAD"));
+    }
+    DiePanel->setActive(true);
+  }
+  if (effect) effect->greyscale = true;
+  if (AccountManager::instance && AccountManager::instance->level > 0) SaveProgress();
+  if (TaskPanel::s) TaskPanel::s->gameObject().setActive(false);
+}
+
+void InterfaceManager::SaveProgress() {
+  if (Hero::selHero) Hero::selHero->SetHealth(health);
+}
+
+void InterfaceManager::OnMedKitButton() {
+  if (isPlayerDead || isLevelEnded || Paused) return;
+  if (medkit > 0 && Hero::selHero && health < maxHealthOf(Hero::selHero)) {
+    AddHealth(3);
+    medkit -= 1;
+    RefreshMedkits();
+    SoundManager::PlaySound("Interface/Med");
+  }
+}
+
+// ---- Counters ----
+
+void InterfaceManager::SetCounter(const eng::Ref<eng::Label>& label, const std::string& text) {
+  if (label) label->setText(text);
+}
+
+void InterfaceManager::AddMoney(int money_) {
+  money += money_;
+  StartAnimationCash();
+}
+
+void InterfaceManager::StartAnimationCash() { startRoutine("AnimationCash", AnimationCash()); }
+
+eng::Task InterfaceManager::AnimationCash() {
+  float t = 0;
+  while (t <= 0.5f) {
+    const float f = std::clamp(2 * t, 0.f, 1.f);
+    moneyPrev = int(float(moneyPrev + 1) + (float(money) - float(moneyPrev + 1)) * f);
+    SetCounter(CashCountT, "x " + Pad(moneyPrev, 4));
+    co_await eng::NextFrame{};
+    t += eng::time().delta();
+  }
+  moneyPrev = money;
+  SetCounter(CashCountT, "x " + Pad(moneyPrev, 4));
+}
+
+void InterfaceManager::AddFood(int food_) {
+  food += food_;
+  SetCounter(FoodCountT, std::to_string(food));
+}
+
+void InterfaceManager::RefreshMedkits() { SetCounter(MedicalChestCountT, "X" + std::to_string(medkit)); }
+
+void InterfaceManager::ChangeMedice(int count) { SetCounter(MedicalChestCountT, "X" + std::to_string(count)); }
+void InterfaceManager::ChangeWeapon(int) {}
+void InterfaceManager::ChangeAmmo(int) {}
+
+// ---- Controls, pause ----
+
+void InterfaceManager::OnOffUserInterface(bool isOn) {
+  show(UpPanel, isOn);
+  show(DownPanel, isOn);
+}
+
+void InterfaceManager::ClosePausePages() {
+  Paused = false;
+  show(Pause_1, false);
+  show(Pause_2, false);
+  eng::time().setScale(1);
+}
+
+void InterfaceManager::Pause() {
+  // Over the death or end screen (or on the way out) the controls stay hidden and the game
+  // keeps its time.
+  if (isPlayerDead || isLevelEnded || leaving_) return;
+  if (!Paused) {
+    Paused = true;
+    show(Pause_1, true);
+    eng::time().setScale(0);
+    OnOffUserInterface(false);
+  } else {
+    ClosePausePages();
+    OnOffUserInterface(true);
+  }
+}
+
+void InterfaceManager::Pause_2Go() {
+  if (!Paused) return;
+  show(Pause_1, false);
+  show(Pause_2, true);
+}
+
+void InterfaceManager::Pause_2No() {
+  show(Pause_2, false);
+  if (Paused) show(Pause_1, true);
+}
+
+void InterfaceManager::ExitToBaseFromPause() {
+  if (leaving_ || isPlayerDead || isLevelEnded) return;
+  leaving_ = true;
+  eng::time().setScale(1);
+  SoundManager::StopMusic();
+  if (GM::s) GM::s->LoadLevel("Base", false);
+}
+
+void InterfaceManager::OnMainMenuIfDead() {
+  if (leaving_ || !isPlayerDead) return;
+  leaving_ = true;
+  if (GM::s) GM::s->LoadLevel("MainMenu", false);
+}
+
+// ---- End of the level ----
+
+void InterfaceManager::EndLevelFromTrigger() {
+  // A survivor who already died cannot win the level afterwards.
+  if (isLevelEnded || isPlayerDead) return;
+  if (Paused) ClosePausePages();
+  OnOffUserInterface(false);
+  SoundManager::StopAllSounds();
+  if (SoundManager::s) SoundManager::s->StopMusicImmediatly();
+  SoundManager::PlaySound("GameSounds/end");
+  show(EndLevel, true);
+  SetCounter(CashCountEndT, "x " + Pad(money, 4));
+  SetCounter(FoodCountEndT, std::to_string(food) + "x");
+  isLevelEnded = true;
+  ApplyReward();
+}
+
+void InterfaceManager::ApplyReward() {
+  prevMoneyEnd = money;
+  money = 2 * money;
+  startRoutine("AnimationCashEnd", AnimationCashEnd());
+  if (DualUpB) DualUpB->setInteractable(false);
+  if (DualUpDesc) DualUpDesc->gameObject().setActive(false);
+}
+
+eng::Task InterfaceManager::AnimationCashEnd() {
+  SetCounter(CashCountEndT, "x " + Pad(prevMoneyEnd, 5));
+  co_await eng::Seconds{2};
+  if (CashCountEndT && !CashCountEndT->bestFit) CashCountEndT->setBestFit(2, 40);
+  float t = 0;
+  while (t <= 1) {
+    const float v = float(prevMoneyEnd) + (float(money) - float(prevMoneyEnd)) * t;
+    SetCounter(CashCountEndT, "x " + Pad(int(std::lround(v)), 5));
+    co_await eng::NextFrame{};
+    t += eng::time().delta();
+  }
+  SetCounter(CashCountEndT, "x " + Pad(money, 5));
+}
+
+void InterfaceManager::Pause_3Go() {
+  if (!isLevelEnded || leaving_) return;
+  show(EndLevel, false);
+  show(Pause_3, true);
+}
+
+void InterfaceManager::LoadBase() {
+  // The continue button may be tapped again while the next scene loads; the earnings, the
+  // day and the stock must move once.
+  if (paidOut_ || leaving_ || !isLevelEnded || isPlayerDead) return;
+  paidOut_ = leaving_ = true;
+  if (ContinueB) ContinueB->setInteractable(false);
+
+  auto* account = AccountManager::instance.get();
+  if (account && playLevel == account->level && health > 0) {
+    account->level += 1;
+    if (GM::s && GM::s->CurrentGameMode == GM::GameModes::Normal) {
+      try {
+        const std::string who = Hero::selHero ? Hero::selHero->name[0] : std::string();
+        if (LevelUpEvent) LevelUpEvent(who, account->level);
+      } catch (const std::exception& e) {
+        eng::log::error(e.what());
+      }
+    }
+  }
+  SoundManager::StopMusic();
+  if (account) {
+    account->CountMoney(account->CountMoney() + money);
+    money = 0;
+    if (health > 0) account->CurrentDay += 1;
+  }
+  WHIDB::Add(WareHouseItemType::PROVISION, food);
+  WHIDB::ReturnResorcesOnBase(WareHouseItemType::MEDKIT, medkit);
+  HeroLink::ReturnResorcesOnBase();
+  SaveProgress();
+  const bool allDone = GM::s && GM::s->IsAllLevelsComplete() && GM::s->CurrentGameMode == GM::GameModes::Normal;
+  if (GM::s) GM::s->LoadLevel(allDone ? "MainMenu" : "Base", false);
+}
+
+bool InterfaceManager::handleMessage(std::string_view name, const eng::MessageArg& arg) {
+  if (name == "DamagePlayerFromEnemy") {
+    if (auto* f = std::get_if<float>(&arg)) DamagePlayerFromEnemy(*f);
+    else if (auto* i = std::get_if<int>(&arg)) DamagePlayerFromEnemy(float(*i));
+    return true;
+  }
+  if (name == "EndLevelFromTrigger") return EndLevelFromTrigger(), true;
+  if (name == "OnMedKitButton") return OnMedKitButton(), true;
+  if (name == "Pause") return Pause(), true;
+  if (name == "Pause_2Go") return Pause_2Go(), true;
+  if (name == "Pause_2No") return Pause_2No(), true;
+  if (name == "ExitToBaseFromPause") return ExitToBaseFromPause(), true;
+  if (name == "Pause_3Go") return Pause_3Go(), true;
+  if (name == "LoadBase") return LoadBase(), true;
+  if (name == "OnMainMenuIfDead") return OnMainMenuIfDead(), true;
+  return Behaviour::handleMessage(name, arg);
+}
+
+}  // namespace holdout

@@ -1,0 +1,202 @@
+// The touch buttons, the keyboard and the pad drive the survivor through the same button
+// operations: each finger holds its own button, each key or pad button presses the button it
+// stands for, and nothing reaches the survivor while the controls are hidden.
+#include <gtest/gtest.h>
+
+#include "engine/ui_test_support.hpp"
+#include "game/player/hud_links.hpp"
+#include "game/player/player_control.hpp"
+#include "game/player/player_input.hpp"
+#include "interface_fixture.hpp"
+
+namespace holdout::test {
+namespace {
+
+class HudControlsTest : public HudLevelTest {
+ protected:
+  void SetUp() override {
+    HudLevelTest::SetUp();
+    feeder = &engine().addSystem<ui_testing::PointerFeeder>(engine());
+    engine().scenes().add("Street", [](eng::World& w) {
+      buildGameManager(w);
+      w.create("Player").add<PlayerControl>();
+      buildManagers(w);
+    });
+    enter("Street");
+    ASSERT_TRUE(PlayerControl::s);
+    pc = PlayerControl::s.get();
+    uiSys = engine().system<eng::UiSystem>();
+  }
+
+  eng::Vec2 centreOf(const std::string& path) {
+    auto r = ui(path)->get<eng::RectTransform>()->canvasRect();
+    return uiSys->canvasToWindow({r.x + r.w / 2, r.y + r.h / 2});
+  }
+  void finger(int id, const std::string& path, bool down) {
+    feeder->queue(id, centreOf(path), down);
+    frames(1);
+  }
+  void key(eng::Key k, bool down) {
+    engine().input().queueKey(k, down);
+    frames(1);
+  }
+  bool pressed(const std::string& path) { return eng::UiSystem::controlOf(*ui(path))->isPressed(); }
+
+  ui_testing::PointerFeeder* feeder = nullptr;
+  eng::UiSystem* uiSys = nullptr;
+  PlayerControl* pc = nullptr;
+};
+
+TEST_F(HudControlsTest, EachFingerHoldsItsOwnButton) {
+  finger(1, "DownPanel/ArrowRight", true);
+  finger(2, "DownPanel/Fire", true);
+  EXPECT_TRUE(pc->GoRight);
+  EXPECT_TRUE(pc->IsShoot);
+
+  finger(2, "DownPanel/Fire", false);
+  EXPECT_FALSE(pc->IsShoot);
+  EXPECT_TRUE(pc->GoRight);
+
+  // A second finger on the same arrow keeps it held when the first one lets go.
+  finger(3, "DownPanel/ArrowRight", true);
+  finger(1, "DownPanel/ArrowRight", false);
+  EXPECT_TRUE(pressed("DownPanel/ArrowRight"));
+  EXPECT_TRUE(pc->GoRight);
+  finger(3, "DownPanel/ArrowRight", false);
+  EXPECT_FALSE(pc->GoRight);
+
+  // A finger that slides off the fire button keeps firing until it is lifted.
+  finger(4, "DownPanel/Fire", true);
+  feeder->queue(4, centreOf("DownPanel/ArrowLeft"), true);
+  frames(1);
+  EXPECT_TRUE(pc->IsShoot);
+  EXPECT_FALSE(pc->GoLeft);
+  feeder->queue(4, centreOf("DownPanel/ArrowLeft"), false);
+  frames(1);
+  EXPECT_FALSE(pc->IsShoot);
+
+  // On desktop the mouse is one more finger.
+  finger(eng::kMousePointer, "DownPanel/ArrowLeft", true);
+  finger(5, "DownPanel/Fire", true);
+  EXPECT_TRUE(pc->GoLeft);
+  EXPECT_TRUE(pc->IsShoot);
+  finger(eng::kMousePointer, "DownPanel/ArrowLeft", false);
+  EXPECT_FALSE(pc->GoLeft);
+  EXPECT_TRUE(pc->IsShoot);
+  finger(5, "DownPanel/Fire", false);
+}
+
+TEST_F(HudControlsTest, EveryKeyAndPadButtonPressesTheButtonItStandsFor) {
+  for (const auto& a : keyActions()) {
+    for (eng::Key k : a.keys) {
+      SCOPED_TRACE(std::string(a.path) + " key " + std::string(eng::keyName(k)));
+      key(k, true);
+      EXPECT_TRUE(pressed(a.path));
+      key(k, false);
+      EXPECT_FALSE(pressed(a.path));
+    }
+    for (eng::PadButton b : a.pads) {
+      SCOPED_TRACE(std::string(a.path) + " pad " + std::to_string(int(b)));
+      engine().input().setPad(b, true);
+      frames(1);
+      EXPECT_TRUE(pressed(a.path));
+      engine().input().setPad(b, false);
+      frames(1);
+      EXPECT_FALSE(pressed(a.path));
+    }
+  }
+}
+
+TEST_F(HudControlsTest, KeysHoldDirectionsAndFireLikeFingers) {
+  key(eng::Key::A, true);
+  key(eng::Key::Left, true);
+  EXPECT_TRUE(pc->GoLeft);
+  key(eng::Key::A, false);  // the arrow key still holds the button
+  EXPECT_TRUE(pc->GoLeft);
+  key(eng::Key::Left, false);
+  EXPECT_FALSE(pc->GoLeft);
+
+  key(eng::Key::LCtrl, true);
+  EXPECT_TRUE(pc->IsShoot);
+  key(eng::Key::LCtrl, false);
+  EXPECT_FALSE(pc->IsShoot);
+}
+
+TEST_F(HudControlsTest, PauseKeyAndStartToggleThePauseAndHiddenControlsTakeNoKeys) {
+  key(eng::Key::P, true);
+  key(eng::Key::P, false);
+  EXPECT_TRUE(InterfaceManager::Paused);
+  key(eng::Key::J, true);
+  EXPECT_FALSE(pressed("DownPanel/Fire"));
+  EXPECT_FALSE(pc->IsShoot);
+  key(eng::Key::J, false);
+
+  engine().input().setPadCount(1);
+  engine().input().setPad(eng::PadButton::Start, true);
+  frames(1);
+  engine().input().setPad(eng::PadButton::Start, false);
+  frames(1);
+  EXPECT_FALSE(InterfaceManager::Paused);
+  EXPECT_TRUE(shown("DownPanel"));
+}
+
+TEST_F(HudControlsTest, TheStickLeansLikeAHeldArrowOnlyWhileTheControlsShow) {
+  auto& in = engine().input();
+  in.setPadCount(1);
+  in.setAxis(eng::PadAxis::LeftX, -0.3f);
+  frames(1);
+  EXPECT_FALSE(pc->GoLeft);
+  in.setAxis(eng::PadAxis::LeftX, -0.8f);
+  frames(1);
+  EXPECT_TRUE(pc->GoLeft);
+  in.setAxis(eng::PadAxis::LeftX, 0.9f);
+  frames(1);
+  EXPECT_FALSE(pc->GoLeft);
+  EXPECT_TRUE(pc->GoRight);
+
+  InterfaceManager::s->EndLevelFromTrigger();
+  frames(1);
+  EXPECT_FALSE(pc->GoRight);
+  in.setAxis(eng::PadAxis::LeftX, -0.9f);
+  frames(1);
+  EXPECT_FALSE(pc->GoLeft);
+}
+
+// The kick itself is automatic; the button shows it on demand under the same gate and takes
+// the cycle's turn, without the protection from hits that only a landed kick gives.
+TEST_F(HudControlsTest, KickButtonKicksOnlyWhenTheCycleWouldAndTakesItsTurn) {
+  struct Case {
+    const char* what;
+    bool canJump, canKick, paused;
+    float kickWait;
+    bool kicks;
+  };
+  for (auto c : {Case{"ready", true, false, false, 0, true}, Case{"target in reach: the cycle kicks", true, true, false, 0, false},
+                 Case{"airborne", false, false, false, 0, false}, Case{"cycle not ready", true, false, false, 1, false},
+                 Case{"paused", true, false, true, 0, false}}) {
+    SCOPED_TRACE(c.what);
+    pc->CanJump = c.canJump;
+    pc->CanKick = c.canKick;
+    pc->kickWait = c.kickWait;
+    pc->kickWait2 = 0;
+    pc->KickB = true;
+    pc->StopRunIfKick = false;
+    InterfaceManager::Paused = c.paused;
+    HeroLink::Kick();
+    EXPECT_EQ(pc->StopRunIfKick, c.kicks);
+    EXPECT_EQ(pc->KickB, !c.kicks);
+    EXPECT_FLOAT_EQ(pc->kickWait, c.kicks ? 2.f : c.kickWait);
+    EXPECT_FALSE(pc->IsKickToEnemy());
+    InterfaceManager::Paused = false;
+  }
+}
+
+TEST_F(HudControlsTest, KeyHintsShowOnDesktop) {
+  EXPECT_TRUE(shown("DownPanel/Jump/KeyHint"));
+  EXPECT_EQ(ui("DownPanel/Jump/KeyHint")->get<eng::Label>()->text, "Space");
+  showKeyHints(world(), false);
+  EXPECT_FALSE(shown("DownPanel/Jump/KeyHint"));
+}
+
+}  // namespace
+}  // namespace holdout::test
