@@ -49,6 +49,47 @@ bool parseSeconds(const std::string& s, double& out) {
   }
 }
 
+const char* const kCompareOps[] = {"==", "!=", "<", "<=", ">", ">=", "contains"};
+
+std::string checkExpect(const std::vector<std::string>& a) {
+  if (a[0].empty() || a[0][0] != '/') return "expect wants a JSON pointer starting with /, not \"" + a[0] + "\"";
+  try {
+    nlohmann::json::json_pointer p(a[0]);
+  } catch (const nlohmann::json::exception&) {
+    return "\"" + a[0] + "\" is not a JSON pointer";
+  }
+  for (const char* op : kCompareOps)
+    if (a[1] == op) return "";
+  return "unknown comparison \"" + a[1] + "\"";
+}
+
+// The expected value: JSON when it reads as JSON (numbers, true, null, "quoted"), else the
+// words joined as a string, so `expect /scene == Base` needs no quotes.
+nlohmann::json expectedValue(const std::vector<std::string>& a) {
+  std::string text;
+  for (std::size_t i = 2; i < a.size(); ++i) text += (i > 2 ? " " : "") + a[i];
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  return j.is_discarded() ? nlohmann::json(text) : j;
+}
+
+bool compareValues(const nlohmann::json& found, const std::string& op, const nlohmann::json& want) {
+  if (op == "contains") {
+    if (found.is_string() && want.is_string()) return found.get<std::string>().find(want.get<std::string>()) != std::string::npos;
+    if (found.is_array())
+      for (const auto& e : found)
+        if (e == want) return true;
+    return false;
+  }
+  if (op == "==") return found == want;
+  if (op == "!=") return found != want;
+  if (!found.is_number() || !want.is_number()) return false;
+  double f = found.get<double>(), w = want.get<double>();
+  if (op == "<") return f < w;
+  if (op == "<=") return f <= w;
+  if (op == ">") return f > w;
+  return f >= w;
+}
+
 std::string checkKey(const std::vector<std::string>& a) {
   return keyFromName(a[0]) ? "" : "unknown key \"" + a[0] + "\"";
 }
@@ -57,6 +98,7 @@ std::string checkKey(const std::vector<std::string>& a) {
 
 ScriptDriver::ScriptDriver(Engine& engine) : engine_(engine) {
   lastLogSeq_ = log::lastSeq();
+  firstLogSeq_ = lastLogSeq_;
   addCommand("scene", {1, 1, "scene NAME",
                        [this](const std::vector<std::string>& a) {
                          return engine_.scenes().has(a[0]) ? "" : "unknown scene \"" + a[0] + "\"";
@@ -114,6 +156,22 @@ ScriptDriver::ScriptDriver(Engine& engine) : engine_(engine) {
                         out.close();
                         return out ? std::string() : "could not write \"" + a[0] + "\"";
                       }});
+  addCommand("expect", {3, 64, "expect /POINTER OP VALUE", checkExpect, [this](const std::vector<std::string>& a) {
+                          const auto st = state();
+                          const nlohmann::json::json_pointer ptr(a[0]);
+                          const nlohmann::json found = st.contains(ptr) ? st.at(ptr) : nlohmann::json();
+                          const nlohmann::json want = expectedValue(a);
+                          if (compareValues(found, a[1], want)) return std::string();
+                          return "expected " + a[0] + " " + a[1] + " " + want.dump() + ", found " +
+                                 (st.contains(ptr) ? found.dump() : std::string("nothing"));
+                        }});
+  addCommand("expectlog", {1, 64, "expectlog TEXT", nullptr, [this](const std::vector<std::string>& a) {
+                             std::string text;
+                             for (std::size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+                             for (const auto& l : log::since(firstLogSeq_))
+                               if (l.text.find(text) != std::string::npos) return std::string();
+                             return "no log line contains \"" + text + "\"";
+                           }});
 }
 
 void ScriptDriver::addCommand(std::string name, Command c) { commands_[std::move(name)] = std::move(c); }
@@ -176,13 +234,18 @@ void ScriptDriver::runFrames(long long n) {
   for (long long i = 0; i < n && !engine_.quitRequested(); ++i) engine_.runFrame(engine_.config().fixedFrameTime);
 }
 
-nlohmann::json ScriptDriver::dump() {
+nlohmann::json ScriptDriver::state() {
   nlohmann::json j;
   j["scene"] = engine_.scenes().activeName();
   j["frame"] = engine_.time().frame();
   j["time"] = engine_.time().time();
   j["objects"] = engine_.world().objectCount();
   for (auto& [key, fn] : sections_) j[key] = fn();
+  return j;
+}
+
+nlohmann::json ScriptDriver::dump() {
+  nlohmann::json j = state();
   nlohmann::json lines = nlohmann::json::array();
   for (auto& l : log::since(lastLogSeq_)) {
     lines.push_back({{"level", log::levelName(l.level)}, {"text", l.text}});

@@ -7,6 +7,10 @@
 //   key Escape         a key pressed in the next frame (released in the one after)
 //   hold Right         a key held from the next frame on; release Right lets go
 //   dump FILE.json|-   the game's state as JSON
+//   expect /account/money == 3500    a value of the state (a JSON pointer into the dump)
+//                      compared with ==, !=, <, <=, >, >= or "contains"; a failed expectation
+//                      stops the run (status 2) with the value found
+//   expectlog TEXT     some log line since the run started contains TEXT
 //
 // Blank lines and lines starting with '#' are ignored. The whole script is checked before
 // anything runs; a line that cannot be understood stops the run with its number (status 2).
@@ -41,6 +45,8 @@ class ScriptDriver {
   int run(std::string* error);
 
   nlohmann::json dump();
+  // The same state without taking the new log lines from the next dump.
+  nlohmann::json state();
   void runFrames(long long n);
   Engine& engine() { return engine_; }
 
@@ -55,6 +61,7 @@ class ScriptDriver {
   std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
   std::vector<Line> lines_;
   std::uint64_t lastLogSeq_ = 0;
+  std::uint64_t firstLogSeq_ = 0;
 };
 
 // Splits a line into words; double quotes keep spaces ("Sound: 1").

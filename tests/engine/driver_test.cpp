@@ -46,6 +46,9 @@ TEST_F(DriverTest, ScriptErrorsNameTheLineAndNothingRuns) {
       {"key Hyper", "line 1: unknown key \"Hyper\""},
       {"scene Level99", "line 1: unknown scene \"Level99\""},
       {"dump", "line 1: expected \"dump FILE|-\""},
+      {"expect account == 1", "line 1: expect wants a JSON pointer starting with /, not \"account\""},
+      {"expect /account ~= 1", "line 1: unknown comparison \"~=\""},
+      {"expect /a~9 == 1", "line 1: \"/a~9\" is not a JSON pointer"},
   };
   for (auto& c : cases) {
     eng::ScriptDriver d(engine());
@@ -83,6 +86,46 @@ TEST_F(DriverTest, DumpReportsOnlyNewLogLinesAndGameSections) {
   ASSERT_EQ(b["log"].size(), 1u);
   EXPECT_EQ(b["log"][0]["text"], "second line");
   EXPECT_EQ(b["account"]["money"], 100);
+}
+
+TEST_F(DriverTest, ExpectationsCompareTheStateAndStopTheRunWithWhatWasFound) {
+  struct Case {
+    const char* line;
+    bool passes;
+    const char* error;
+  } cases[] = {
+      {"expect /account/money == 100", true, ""},
+      {"expect /account/money >= 99.5", true, ""},
+      {"expect /account/money < 100", false, "expected /account/money < 100, found 100"},
+      {"expect /scene == Level01", true, ""},
+      {"expect /account/name contains Old Jack", true, ""},
+      {"expect /account/items contains 3", true, ""},
+      {"expect /account/items contains 4", false, "expected /account/items contains 4, found [1,2,3]"},
+      {"expect /account/gone == null", true, ""},
+      {"expect /account/gone == 1", false, "expected /account/gone == 1, found nothing"},
+      {"expect /account/name > 1", false, "expected /account/name > 1, found \"Old Jack Smith\""},
+      {"expectlog the gate opened", true, ""},
+      {"expectlog the gate closed", false, "no log line contains \"the gate closed\""},
+  };
+  for (auto& c : cases) {
+    eng::ScriptDriver d(engine());
+    d.addDumpSection("account", [] {
+      return nlohmann::json{{"money", 100}, {"name", "Old Jack Smith"}, {"items", {1, 2, 3}}};
+    });
+    std::string err;
+    ASSERT_TRUE(d.load(std::string("scene Level01\n") + c.line, &err)) << err;
+    eng::log::info("the gate opened");
+    EXPECT_EQ(d.run(&err), c.passes ? 0 : 2) << c.line;
+    if (!c.passes) {
+      EXPECT_EQ(err, std::string("line 2: ") + c.error);
+    }
+  }
+  eng::ScriptDriver d(engine());
+  eng::log::info("seen before the expectation");
+  d.dump();
+  std::string err;
+  ASSERT_TRUE(d.load("expectlog seen before", &err));
+  EXPECT_EQ(d.run(&err), 0) << "expectlog looks at the whole run, not only since the last dump";
 }
 
 TEST(DriverWords, QuotesKeepSpaces) {
