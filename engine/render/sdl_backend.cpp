@@ -8,6 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/software_geometry.hpp"
 
 namespace eng {
 
@@ -21,7 +22,10 @@ namespace {
 // One SDL_Renderer and the textures uploaded to it.
 class Device {
  public:
-  Device(SDL_Renderer* r, Textures& t, bool owned) : r_(r), textures_(t), owned_(owned) {}
+  Device(SDL_Renderer* r, Textures& t, bool owned) : r_(r), textures_(t), owned_(owned) {
+    SDL_RendererInfo info{};
+    software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
   ~Device() {
     for (auto& c : cache_)
       if (c.tex) SDL_DestroyTexture(c.tex);
@@ -79,9 +83,20 @@ class Device {
     const auto* v = reinterpret_cast<const SDL_Vertex*>(f.vertices.data());
     for (const DrawBatch& b : f.batches) {
       SDL_Texture* tex = b.texture ? texture(b.texture) : nullptr;
-      if (SDL_RenderGeometry(r_, tex, v + b.firstVertex, int(b.vertexCount), f.indices.data() + b.firstIndex,
-                             int(b.indexCount)) != 0 &&
-          !warned_) {
+      int failed = 0;
+      if (software_) {
+        Vec2 size;
+        int w = 0, h = 0;
+        if (tex && SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) == 0) size = {float(w), float(h)};
+        software_geometry::fit(f.vertices.data() + b.firstVertex, b.vertexCount, f.indices.data() + b.firstIndex,
+                               b.indexCount, size, output, fitVertices_, fitIndices_);
+        failed = SDL_RenderGeometry(r_, tex, reinterpret_cast<const SDL_Vertex*>(fitVertices_.data()),
+                                    int(fitVertices_.size()), fitIndices_.data(), int(fitIndices_.size()));
+      } else {
+        failed = SDL_RenderGeometry(r_, tex, v + b.firstVertex, int(b.vertexCount), f.indices.data() + b.firstIndex,
+                                    int(b.indexCount));
+      }
+      if (failed != 0 && !warned_) {
         warned_ = true;
         log::error(std::string("Drawing failed: ") + SDL_GetError());
       }
@@ -98,6 +113,10 @@ class Device {
   Textures& textures_;
   bool owned_;
   bool warned_ = false;
+  // SDL's software rasteriser needs its geometry reshaped (see software_geometry.hpp).
+  bool software_ = false;
+  std::vector<OutVertex> fitVertices_;
+  std::vector<int> fitIndices_;
   std::vector<Cached> cache_;
 };
 

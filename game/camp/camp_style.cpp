@@ -114,6 +114,8 @@ eng::GameObject& Window(eng::World& w, eng::GameObject& parent, const std::strin
   root.add<eng::RectTransform>().stretch();
   Blocker(w, root);
   auto& frame = Panel(w, root, "Frame", {{0, 0}, size});
+  // A window sits over the camp's own panels; their labels must not read through it.
+  frame.get<eng::Image>()->color.a = 0.97f;
   auto& bar = w.create("TitleBar", &frame);
   bar.add<eng::RectTransform>().place({0.5f, 1}, {0.5f, 1}, {0, -3}, {size.x - 6, 52});
   bar.add<eng::Image>().color = Palette::border();

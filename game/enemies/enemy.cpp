@@ -27,10 +27,8 @@ using WT = Weapon::WeaponType;
 constexpr float kSeeTime = 2.5f;
 constexpr float kKickStun = 1.8f;
 constexpr float kHomeReach = 0.5f;
-constexpr float kStrikeReach = 1.6f;
 constexpr float kBaseStrikeReachRight = 2.1f;
 constexpr float kStrikeBreak = 2.2f;
-constexpr float kLowPlayer = -2.5f;
 constexpr float kHoldStill = 0.2f;
 
 void hide(const eng::Ref<eng::GameObject>& go) {
@@ -42,6 +40,7 @@ void hide(const eng::Ref<eng::GameObject>& go) {
 // other costs no ray casts at all; a line that meets the box is cast as usual.
 struct SightBox {
   std::uint64_t frame = ~std::uint64_t(0);
+  std::uint64_t moved = 0;  // the survivor's transform version it was boxed at
   eng::Ref<eng::GameObject> player;
   int layer = -1;
   bool any = false;
@@ -51,8 +50,9 @@ struct SightBox {
 const SightBox& sightBox(eng::GameObject* player, int layer) {
   static SightBox box;
   const std::uint64_t frame = eng::time().frame();
-  if (box.frame == frame && box.player.get() == player && box.layer == layer) return box;
-  box = SightBox{frame, player, layer};
+  const std::uint64_t moved = player ? player->transform().version() : 0;
+  if (box.frame == frame && box.moved == moved && box.player.get() == player && box.layer == layer) return box;
+  box = SightBox{frame, moved, player, layer};
   if (!player) return box;
   constexpr float kMargin = 0.05f;
   for (auto* c : player->getAllInChildren<eng::Collider2D>()) {
@@ -122,11 +122,9 @@ void Enemy::awake() {
   if (auto* rig = gameObject().getInChildren<eng::SkeletonRenderer>(true)) {
     if (fixedSkin.empty()) {
       startRoutine("SetSkin", SetSkin(rig));
-    } else if (rig->ready()) {
-      rig->initialSkin = fixedSkin;
-      rig->skeleton().setSkin(fixedSkin);
     } else {
       rig->initialSkin = fixedSkin;
+      if (rig->ready()) rig->skeleton().setSkin(fixedSkin);
     }
   }
   PlaceBloodOrder();
@@ -169,6 +167,8 @@ void Enemy::TakeSceneReferences() {
   WatchPoint_3 = gameObject().child(2);
   Anim = gameObject().getInChildren<eng::Animator>(true);
   MyBody = gameObject().get<eng::Body2D>();
+  for (auto& c : cols)
+    if (c && !c->isTrigger() && &c->gameObject() == &gameObject() && !bodyCollider_) bodyCollider_ = c;
   if (auto* theirs = enemylink::PlayerCollider()) {
     for (auto& c : cols)
       if (c && !c->isTrigger() && &c->gameObject() == &gameObject()) eng::physics().ignoreCollision(*c, *theirs);
@@ -184,6 +184,7 @@ void Enemy::remapRefs(const eng::CloneMap& map) {
   map.remap(MyBody);
   map.remap(cols);
   map.remap(layerChanger);
+  map.remap(bodyCollider_);
 }
 
 // ---- Helpers ----
@@ -205,6 +206,13 @@ void Enemy::SetAnimFloat(const char* name, float v) {
 
 void Enemy::SetBodyVelocityX(float vx) {
   if (MyBody) MyBody->setVelocity({vx, MyBody->velocity().y});
+}
+
+void Enemy::Grip(bool standing) {
+  constexpr float kStandingGrip = 1.0f;
+  if (!bodyCollider_ || gripping_ == standing) return;
+  gripping_ = standing;
+  bodyCollider_->setFriction(standing ? kStandingGrip : 0.f);
 }
 
 void Enemy::FaceLeft(bool left) {

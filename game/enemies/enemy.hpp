@@ -10,6 +10,8 @@
 // - The kill reward is paid at most once, and only for a zombie whose Health reached 0.
 // - A dead zombie takes no further hit: no second death, sound or reward.
 // - shootInHead, once set, stays set.
+// - The sight lines look for the survivor: a line that misses the survivor's own shapes sees
+//   nothing, whatever else stands on the "player" layer.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,10 @@ class Enemy : public eng::Behaviour {
   // Squared reach of a zombie's thinking: beyond 15 units it neither looks nor acts.
   static constexpr float kWakeSqrDistance = 225.f;
   static constexpr float kWakeDistance = 15.f;
+  // Reach at which the chase turns into strikes (times k), and the height below which a survivor
+  // out of sight turns the zombie round.
+  static constexpr float kStrikeReach = 1.6f;
+  static constexpr float kLowPlayer = -2.5f;
 
   // Class-wide bounty event; the hero manager listens. No zombie raises it: the reward goes to
   // the HUD directly.
@@ -174,6 +180,9 @@ class Enemy : public eng::Behaviour {
   void SetAnimBool(const char* name, bool v);
   void SetAnimFloat(const char* name, float v);
   void SetBodyVelocityX(float vx);
+  // A standing zombie grips the ground so it does not slide down a slope; a moving one slides
+  // freely so that its set speed is the speed it covers.
+  void Grip(bool standing);
   // ShootType and timeDie for the weapon in hand; a weapon the table does not name leaves
   // both as they are.
   void DeathByWeapon();
@@ -185,6 +194,8 @@ class Enemy : public eng::Behaviour {
 
  private:
   eng::Task SetSkin(eng::Ref<eng::SkeletonRenderer> rig);
+  eng::Ref<eng::Collider2D> bodyCollider_;
+  bool gripping_ = false;
   void PlaceBloodOrder();
 };
 

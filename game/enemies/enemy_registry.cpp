@@ -1,5 +1,7 @@
-#include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"

@@ -7,11 +7,6 @@
 
 namespace holdout {
 
-namespace {
-constexpr float kStrikeReach = 1.6f;
-constexpr float kLowPlayer = -2.5f;
-}  // namespace
-
 void SimpleZombieEnemy::start() {
   TakeSceneReferences();
   walkWay = eng::random().range(0, 10);
@@ -37,6 +32,7 @@ void SimpleZombieEnemy::fixedUpdate() {
     if (!asleep_) {
       VectorVelosity.x = 0;
       SetBodyVelocityX(0);
+      Grip(true);
     }
     asleep_ = true;
     return;
@@ -53,12 +49,14 @@ void SimpleZombieEnemy::fixedUpdate() {
       if (IsComeToPlayer) {
         if (AnySight()) Attack();
         else IsWanted = false;
+        Grip(!IsFlew);
         blockFlip -= dt;
         return;
       }
       if (InTrigger) {
         // Told to hold still while hunting: the chase's last velocity must not carry it on.
         SetBodyVelocityX(0);
+        Grip(!IsFlew);
         blockFlip -= dt;
         return;
       }
@@ -71,6 +69,7 @@ void SimpleZombieEnemy::fixedUpdate() {
       else if (CanGoRight) GoRight();
     }
     SetBodyVelocityX(VectorVelosity.x * SpeedBoost);
+    Grip(VectorVelosity.x == 0);
   } else if (!Stop) {
     StopAllProcesses();
   }

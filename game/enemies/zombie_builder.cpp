@@ -105,7 +105,7 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   auto& body = zombie.add<eng::Body2D>(eng::BodyType::Dynamic);
   body.setFreezeRotation(true);
   auto& box = zombie.add<eng::BoxCollider2D>(kBodySize, eng::Vec2{0, kBodySize.y * 0.5f});
-  // Without friction a zombie pressed against a step slides instead of sticking to it.
+  // Walking slides freely, so the set speed is the speed walked; standing grips (Grip()).
   box.setFriction(0);
 
   area(zombie, "Trigger", kTouchAreaSize, layers.index("EnemyTrigger"), "Enemy");

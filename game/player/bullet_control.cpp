@@ -187,7 +187,8 @@ void BulletControl::onTriggerEnter(eng::Collider2D& other) {
     impactKind_ = sf.kind;
     StopFly = true;
     startRoutine("IsMaterialEntred", IsMaterialEntred());
-    if (isHeadShotgunBullet) returnGroup();
+    // The rest of the shot goes home now; the lead pellet shows the impact first.
+    if (isHeadShotgunBullet) returnGroup(false);
     break;
   }
   if (returned()) return;
@@ -204,24 +205,26 @@ void BulletControl::onTriggerEnter(eng::Collider2D& other) {
   if (!other.isTrigger() && !go.compareTag("IgnoreBullets")) BackToPool();
 }
 
-void BulletControl::returnGroup() {
+void BulletControl::returnGroup(bool withSelf) {
   auto* groups = ownGroups();
   for (std::size_t i = 0; i < ShotgunBullets.size(); ++i) {
     auto* p = ShotgunBullets[i].get();
-    if (!p) continue;
+    if (!p || (p == this && !withSelf)) continue;
     if (ShotgunPool) p->gameObject().setParent(ShotgunPool.get(), false);
     if (i < std::size_t(kMaxPellets)) {
       p->transform().setLocalPosition(mySavePoses[i]);
       p->transform().setLocalRotation(mySaveRotes[i]);
     }
-    if (groups && numberInMass >= 0 && std::size_t(numberInMass) < groups->size()) (*groups)[std::size_t(numberInMass)].IsActive = false;
     p->gameObject().setActive(false);
   }
+  // While the lead pellet is still out the group is not free for another shot.
+  if (withSelf && groups && numberInMass >= 0 && std::size_t(numberInMass) < groups->size())
+    (*groups)[std::size_t(numberInMass)].IsActive = false;
 }
 
 void BulletControl::BackToPool() {
   if (Player) Player->IsFlash = false;
-  if (isHeadShotgunBullet) returnGroup();
+  if (isHeadShotgunBullet) returnGroup(true);
   if (isNotHeadShotgunBullet) return;
   if (isPistolBullet || isPPBullet || isAutomatBullet) {
     if (eng::GameObject* pool = ownPool()) {

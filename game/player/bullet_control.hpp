@@ -95,7 +95,7 @@ class BulletControl final : public eng::Behaviour {
   std::vector<BulletType>* ownGroups() const;
   eng::Task BackToPoolC();
   eng::Task IsMaterialEntred();
-  void returnGroup();
+  void returnGroup(bool withSelf);
   bool referencesFound_ = false;
   const char* impactKind_ = "rock";  // the surface of the last impact, for its frames
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -39,6 +40,8 @@ BulletControl& makeBullet(eng::World& w, eng::GameObject& pool, Kind kind, const
   auto& impact = w.create("Impact", &go);
   impact.setActive(false);
   impact.add<eng::SpriteRenderer>().orderInLayer = kBulletOrder + 1;
+  // Shows and grows the impact for as long as the bullet waits at a surface.
+  b.anim = &go.add<eng::Animator>("animators/bullet.json");
   return b;
 }
 

@@ -15,6 +15,10 @@ MainHeroManager* mhm() { return MainHeroManager::s.get(); }
 
 bool HeroLink::IsKickToEnemy() { return pc() && pc()->IsKickToEnemy(); }
 
+void HeroLink::HoldDown(float dt) {
+  if (pc() && !pc()->BlockControl()) pc()->timeWaitSkip -= dt;
+}
+
 void HeroLink::LeftDown() {
   if (pc()) pc()->LeftDownMobile();
 }

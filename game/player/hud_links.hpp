@@ -20,6 +20,8 @@ struct HeroLink {
   static void Reload();
   // The kick button: the kick pose when the kick cycle is ready (the kick itself is automatic).
   static void Kick();
+  // Down held: counts the wait before a platform lets the survivor drop through it.
+  static void HoldDown(float dt);
   // ---- MainHeroManager::s ----
   static int SessionCash();
   static int CountAttacks();

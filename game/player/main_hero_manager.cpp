@@ -462,16 +462,9 @@ void MainHeroManager::FlewFlipCheck(eng::Transform& enemy) {
 eng::Task MainHeroManager::DoKickBack(eng::Vec2 enemyPos) {
   isKickBackCorRunning = true;
   if (PlayerControl::s) PlayerControl::s->blockControl = true;
-  float timer = 0;
   FlewDist = enemyPos.x >= transform().position().x ? -1.5f : 1.5f;
-  const eng::Vec2 offset{2 * FlewDist, 0};
   co_await eng::Seconds{0.1f};
-  while (timer <= 1) {
-    const float step = eng::time().fixedDelta();
-    if (MyRig) MyRig->movePosition(MyRig->position() + offset * step);
-    timer += step * 4;
-    co_await eng::NextStep{};
-  }
+  co_await PushBody(MyRig, {2 * FlewDist, 0});
   if (PlayerControl::s) PlayerControl::s->blockControl = false;
   isKickBackCorRunning = false;
 }

@@ -401,18 +401,22 @@ void PlayerControl::DoStepback(eng::Transform& enemy, float amount) {
 
 eng::Task PlayerControl::Stepback(StepBackData data) {
   blockControl = true;
-  float timer = 0;
   const float enemyX = data.enemy ? data.enemyTransf->position().x : transform().position().x;
   const float side = enemyX > transform().position().x ? -1.f : 1.f;
   const eng::Vec2 offset{data.amount * side, 2};
   co_await eng::Seconds{0.1f};
+  co_await PushBody(body, offset);
+  blockControl = false;
+}
+
+eng::Task PushBody(eng::Ref<eng::Body2D> body, eng::Vec2 offset) {
+  float timer = 0;
   while (timer <= 1) {
     const float step = eng::time().fixedDelta();
     if (body) body->movePosition(body->position() + offset * step);
     timer += step * 4;
     co_await eng::NextStep{};
   }
-  blockControl = false;
 }
 
 void PlayerControl::StopAtTheEndLevel() {

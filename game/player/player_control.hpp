@@ -40,6 +40,10 @@ std::optional<float> WeaponPoseCode(int slot, const Weapon* record);
 // The death pose code ("Die"); FN P90 and UZI swap their codes against the pose table.
 float DeathPoseCode(int slot, const Weapon* record);
 
+// The push of a step-back or knock-back: offset per second of physics steps, for a quarter of
+// a second of them.
+eng::Task PushBody(eng::Ref<eng::Body2D> body, eng::Vec2 offset);
+
 struct StepBackData {
   eng::Transform* enemyTransf = nullptr;
   eng::Ref<eng::GameObject> enemy;  // keeps the transform above from being read after its object went

@@ -96,6 +96,11 @@ void PlayerInput::update() {
     stick_[1] = right;
     right ? HeroLink::RightDown() : HeroLink::RightUp();
   }
+  // Dropping through a platform: hold down while standing on it (the platform does the rest).
+  // The pad reports its stick with y growing downwards.
+  const float y = in.padConnected() ? in.padAxis(eng::PadAxis::LeftY) : 0.f;
+  if (in.keyHeld(Key::Down) || in.keyHeld(Key::S) || in.padHeld(PadButton::DpadDown) || y >= kStickThreshold)
+    HeroLink::HoldDown(eng::time().delta());
 }
 
 void PlayerInput::onDisable() { releaseStick(); }

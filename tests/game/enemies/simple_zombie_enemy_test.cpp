@@ -109,6 +109,25 @@ TEST_F(ZombieLoopTest, ZombieWalkingOutOfTheSurvivorsReachStopsThere) {
   EXPECT_FLOAT_EQ(z.transform().position().x, x);
 }
 
+TEST_F(ZombieLoopTest, AStandingZombieKeepsItsPlaceOnASlope) {
+  for (const float far : {kFar, -13.f}) {  // asleep, and awake in its pause
+    SCOPED_TRACE(far == kFar ? "asleep" : "pausing");
+    auto& slope = world().create("Rubble");
+    slope.setLayer(eng::layers().index("Ground"));
+    slope.add<eng::PolygonCollider2D>(std::vector<eng::Vec2>{{-4, 0}, {4, 1.4f}, {4, -0.5f}, {-4, -0.5f}});
+    auto& z = zombie(0.5f);
+    z.transform().setPosition({0.5f, 0.9f, 0});
+    placePlayer(far);
+    begin();
+    frames(secs(1));
+    const float x = z.transform().position().x;
+    frames(secs(1.5f));
+    EXPECT_NEAR(z.transform().position().x, x, 0.02f);
+    world().destroyImmediate(&z.gameObject());
+    world().destroyImmediate(&slope);
+  }
+}
+
 // ---- Sight and chase ----
 
 TEST_F(ZombieLoopTest, SeenPlayerIsChasedIntoReachAndStruck) {

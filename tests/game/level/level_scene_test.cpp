@@ -46,5 +46,24 @@ TEST_F(Level01, TheExitAtTheFarRightEndsTheLevel) {
   EXPECT_TRUE(InterfaceManager::s->isLevelEnded);
 }
 
+TEST_F(Level01, AMission00ExitEndsTheLevelAndStopsTheSurvivor) {
+  MapObject exit;
+  exit.id = 999;
+  exit.cls = "Mission00";
+  exit.position = {6, 0.5f};
+  exit.size = {2, 3};
+  {
+    eng::Batch batch(world());
+    LevelBuild build(world());
+    findPrefab("Mission00")->build(build, exit);
+  }
+  putSurvivor({6, -0.9f});
+  survivor().RightDownMobile();
+  frames(5);
+  EXPECT_TRUE(InterfaceManager::s->isLevelEnded);
+  EXPECT_TRUE(survivor().stopAtTheEndLevel);
+  EXPECT_FALSE(survivor().GoRight) << "the right button held no longer runs";
+}
+
 }  // namespace
 }  // namespace holdout

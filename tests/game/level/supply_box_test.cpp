@@ -43,12 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
                       AmmoCase{"shotgun: one portion of its own", Weapon::WeaponType::ShotGun_Rifle, true, 10, 0},
                       AmmoCase{"no secondary weapon: breaks open empty", Weapon::WeaponType::Automat, false, 0, 0}));
 
-TEST_F(AmmoBoxes, OpensOnlyForASurvivorOnTheGroundAndOnlyOnce) {
+TEST_F(AmmoBoxes, OpensForASurvivorOnTheGroundAndGivesOnePortionPerPopUp) {
   auto* box = world().find("AmmoBox1")->get<BoxController>();
-  putSurvivor({17.5f, 2.45f});
-  frames(30);
-  ASSERT_TRUE(box->trig);
-  EXPECT_EQ(logs->count("Boxxxxxxxxxxxx"), 1u) << "the first portion after the lid";
+  putSurvivor({17.5f, 2.9f});
+  survivor().body->setVelocity({0, 3});
+  frames(6);
+  EXPECT_FALSE(box->trig) << "not while jumping through its area";
+  frames(60);
+  ASSERT_TRUE(box->trig) << "opened once landed";
+  EXPECT_EQ(logs->count("Boxxxxxxxxxxxx"), 1u) << "the first portion, its pop-up still rising";
   frames(60 * 8);
   EXPECT_EQ(logs->count("Boxxxxxxxxxxxx"), 6u) << "five portions, then the empty box goes";
 }

@@ -237,6 +237,24 @@ TEST_F(Bullets, ShotgunFiresAWholeGroupAndOnlyItsLeadBringsItBack) {
   EXPECT_FALSE(group.IsActive);
 }
 
+TEST_F(Bullets, LeadPelletShowsItsImpactWhileTheRestOfTheShotGoesHome) {
+  auto& plate = wallAt(2.5f, "Metall", true);
+  plate.transform().setLocalScale({1, 3, 1});  // tall enough for the whole fan
+  arm(0, kMossberg);
+  auto& group = mh().ShutgunBullet[0];
+  mh().MakeShoot();
+  auto& lead = *group.BulletCtrl[0];
+  int frame = 0;
+  while (!lead.StopFly && frame < 60) frames(1), ++frame;
+  ASSERT_TRUE(lead.StopFly);
+  EXPECT_TRUE(lead.gameObject().activeSelf());
+  for (std::size_t i = 1; i < group.BulletGO.size(); ++i) EXPECT_FALSE(group.BulletGO[i]->activeSelf()) << "pellet " << i;
+  EXPECT_TRUE(group.IsActive) << "not free while the lead is out";
+  frames(9);
+  EXPECT_FALSE(lead.gameObject().activeSelf());
+  EXPECT_FALSE(group.IsActive);
+}
+
 TEST_F(Bullets, PelletsGoBackToTheirFanAfterTheFirstShot) {
   arm(0, kMossberg);
   auto& group = mh().ShutgunBullet[0];

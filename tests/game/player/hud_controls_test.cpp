@@ -122,6 +122,22 @@ TEST_F(HudControlsTest, KeysHoldDirectionsAndFireLikeFingers) {
   EXPECT_FALSE(pc->IsShoot);
 }
 
+TEST_F(HudControlsTest, HoldingDownCountsTheWaitToDropThroughAPlatformOnlyWhileHeld) {
+  pc->timeWaitSkip = 2;
+  key(eng::Key::S, true);
+  frames(150);  // 2.5 s
+  EXPECT_LE(pc->timeWaitSkip, 0.f);
+  key(eng::Key::S, false);
+
+  pc->timeWaitSkip = 2;
+  frames(150);
+  EXPECT_EQ(pc->timeWaitSkip, 2.f) << "nothing counts while down is not held";
+  pc->BlockControl(true);
+  key(eng::Key::Down, true);
+  frames(150);
+  EXPECT_EQ(pc->timeWaitSkip, 2.f) << "a scripted scene that holds the controls keeps the survivor on the platform";
+}
+
 TEST_F(HudControlsTest, PauseKeyAndStartToggleThePauseAndHiddenControlsTakeNoKeys) {
   key(eng::Key::P, true);
   key(eng::Key::P, false);
@@ -189,6 +205,18 @@ TEST_F(HudControlsTest, KickButtonKicksOnlyWhenTheCycleWouldAndTakesItsTurn) {
     EXPECT_FALSE(pc->IsKickToEnemy());
     InterfaceManager::Paused = false;
   }
+}
+
+TEST_F(HudControlsTest, HitsInTheFirstMomentsOfALandedKickAreIgnored) {
+  auto& im = *InterfaceManager::s;
+  const float before = im.health;
+  pc->kickWait2 = 1.0f;
+  im.DamagePlayerFromEnemy(2);
+  EXPECT_FLOAT_EQ(im.health, before);
+  EXPECT_FALSE(logs->contains("IIIIIIIIIII--------------"));
+  pc->kickWait2 = 0;
+  im.DamagePlayerFromEnemy(2);
+  EXPECT_FLOAT_EQ(im.health, before - 2);
 }
 
 TEST_F(HudControlsTest, KeyHintsShowOnDesktop) {

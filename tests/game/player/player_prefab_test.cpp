@@ -110,5 +110,31 @@ TEST_F(PlayerPrefab, DumpOfAnUnarmedSurvivorHasEmptySlots) {
   EXPECT_TRUE(j["slots"][1].is_null());
 }
 
+// What the figure holds: the pistol in the slot "weapon", the main weapon in "shoutgun".
+struct HandCase {
+  int mainDefinition, pistolDefinition;  // -1: nothing in that slot
+  const char* pistolSlot;
+  const char* mainSlot;
+};
+
+class WeaponInHands : public PlayerPrefab, public testing::WithParamInterface<HandCase> {};
+
+TEST_P(WeaponInHands, ShowsOnlyWhatTheSlotInHandHolds) {
+  const auto c = GetParam();
+  eng::installAll(engine(), {true});  // the weapon pictures come from the render system's atlases
+  equip(0, c.mainDefinition, 30);
+  equip(1, c.pistolDefinition, 30);
+  place();
+  auto& rig = player->getInChildren<eng::SkeletonRenderer>()->skeleton();
+  auto shown = [&](const char* slot) { return rig.attachmentName(rig.findSlot(slot)); };
+  EXPECT_EQ(shown("weapon"), c.pistolSlot);
+  EXPECT_EQ(shown("shoutgun"), c.mainSlot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loadouts, WeaponInHands,
+                         testing::Values(HandCase{-1, kUsp, "weapons/hand/usp", ""}, HandCase{kUzi, kUsp, "", "weapons/hand/uzi"},
+                                         HandCase{kAk47, -1, "", "weapons/hand/ak_47"}, HandCase{-1, -1, "", ""},
+                                         HandCase{kUsp, -1, "", ""}));
+
 }  // namespace
 }  // namespace holdout::test
