@@ -801,10 +801,10 @@ bool PhysicsImpl::syncHost(HostRec& h) {
   bool moved = (pose.p - body->GetPosition()).LengthSquared() > 1e-12f || angleGap(pose.angle, body->GetAngle()) > 1e-6f;
   if (moved) {
     body->SetTransform(pose.p, pose.angle);
-    if (body->GetType() == b2_dynamicBody)
-      body->SetAwake(true);
-    else if (h.stepped)
-      h.moved = true;
+    // Box2D only looks for contacts of awake bodies, so a mover placed by code (a bullet's
+    // kinematic sensor) must wake or it passes through sleeping targets.
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    if (body->GetType() != b2_dynamicBody && h.stepped) h.moved = true;
   }
   h.syncedPos = pose.p;
   h.syncedAngle = pose.angle;
@@ -956,7 +956,13 @@ void PhysicsImpl::overlapPass() {
           std::sort(found.begin(), found.end());
           found.erase(std::unique(found.begin(), found.end()), found.end());
           for (b2Fixture* g : found) {
-            if (g->GetBody()->GetType() == b2_dynamicBody || g->GetBody() == h.body) continue;
+            if (g->GetBody() == h.body) continue;
+            if (g->GetBody()->GetType() == b2_dynamicBody) {
+              // Box2D meets these itself, but only while one side is awake: a shot placed by
+              // code has a static body, so the sleeping target is woken for the next step.
+              if (!g->GetBody()->IsAwake()) g->GetBody()->SetAwake(true);
+              continue;
+            }
             if (!f->IsSensor() && !g->IsSensor()) continue;
             ColliderRec* o = rec(g);
             if (!o || !shouldCollide(*r, *o)) continue;

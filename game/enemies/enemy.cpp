@@ -424,26 +424,22 @@ void Enemy::SwitchColliders(bool state) {
 }
 
 void Enemy::DeathByWeapon() {
+  struct Row {
+    int slot;
+    WT type;
+    float shootType, timeDie;
+  };
+  static constexpr Row kRows[] = {{0, WT::Automat, 2, 2},
+                                  {0, WT::ShotGun_Rifle, 1, 2},
+                                  {1, WT::Pistol_Automat, 3, 2},
+                                  {1, WT::Pistol, 0, 3}};
   const int slot = enemylink::WeaponInHand();
   const auto type = enemylink::WeaponTypeIn(slot);
-  if (!type) return;
-  if (slot == 0) {
-    if (*type == WT::Automat) {
-      SetAnimFloat("ShootType", 2);
-      timeDie = 2;
-    } else if (*type == WT::ShotGun_Rifle) {
-      SetAnimFloat("ShootType", 1);
-      timeDie = 2;
+  for (const Row& r : kRows)
+    if (r.slot == slot && type == r.type) {
+      SetAnimFloat("ShootType", r.shootType);
+      timeDie = r.timeDie;
     }
-  } else if (slot == 1) {
-    if (*type == WT::Pistol_Automat) {
-      SetAnimFloat("ShootType", 3);
-      timeDie = 2;
-    } else if (*type == WT::Pistol) {
-      SetAnimFloat("ShootType", 0);
-      timeDie = 3;
-    }
-  }
 }
 
 bool Enemy::DamageByBullet(float positionY_) {

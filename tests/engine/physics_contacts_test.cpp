@@ -171,6 +171,27 @@ TEST_F(PhysicsTest, MovingShapesMeetWhatTheyShould) {
   }
 }
 
+TEST_F(PhysicsTest, ShotsPlacedByCodeMeetTargetsThatFellAsleep) {
+  for (bool withBody : {false, true}) {
+    SCOPED_TRACE(withBody ? "kinematic sensor placed by code" : "bodyless sensor placed by code");
+    world().clearScene();
+    log.clear();
+    auto& target = dynamicBox("Zombie", {0, 0}, {1, 2});
+    steps(60);
+    ASSERT_FALSE(target.get<eng::Body2D>()->isAwake()) << "a target standing still goes to sleep";
+    auto& shot = object("Shot", {-3, 0});
+    if (withBody) shot.add<eng::Body2D>(eng::BodyType::Kinematic);
+    shot.add<eng::CircleCollider2D>(0.1f).setTrigger(true);
+    record(target);
+    steps(60);  // the shot's own body falls asleep too before it is fired
+    for (int i = 0; i < 60; ++i) {
+      shot.transform().translate({0.1f, 0, 0}, eng::Space::World);
+      steps(1);
+    }
+    expectEnterStaysExit(log, "Zombie", "Shot");
+  }
+}
+
 TEST_F(PhysicsTest, SceneryPlacedOverlappingReportsNothing) {
   record(staticBox("Ground", {0, 0}, {4, 1}));
   record(staticBox("Zone", {0, 0}, {1, 3}, true));
