@@ -1,9 +1,13 @@
 #include "game/scenes/game_setup.hpp"
 
+#include <sstream>
+
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "game/core/costs.hpp"
+#include "game/core/save_file.hpp"
+#include "game/core/save_json.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/item_stock.hpp"
 #include "game/frontend/localization_manager.hpp"
@@ -19,6 +23,17 @@ void registerScenes(eng::Engine& engine) {
 }
 
 namespace {
+
+// The first line where the saved and the live record part, for a failed expectsaved.
+std::string firstDifference(const std::string& saved, const std::string& live) {
+  std::istringstream a(saved), b(live);
+  std::string la, lb;
+  while (true) {
+    bool ha = bool(std::getline(a, la)), hb = bool(std::getline(b, lb));
+    if (!ha && !hb) return "the save differs from the game";
+    if (!ha || !hb || la != lb) return "the save holds " + (ha ? la : "nothing") + " where the game holds " + (hb ? lb : "nothing");
+  }
+}
 
 nlohmann::json accountJson() {
   if (!AccountManager::instance) return nullptr;
@@ -71,6 +86,19 @@ void registerDriver(eng::ScriptDriver& driver) {
                                     GM::s->LoadLevel(a[0], false);
                                     return std::string();
                                   }});
+  // What is on disk must be what the game holds: the save after every change, as a player would
+  // find it on the next start.
+  driver.addCommand("expectsaved", {0, 0, "expectsaved", nullptr, [](const std::vector<std::string>&) {
+                                      if (!GM::s || !AccountManager::instance) return std::string("no game manager in this scene");
+                                      Progress live;
+                                      live.Refresh(*AccountManager::instance, GM::s->heroes);
+                                      SaveFile file(GM::DataFolder(), GM::s->SaveFileName);
+                                      if (!file.Exists()) return std::string("no save in the data folder");
+                                      LoadResult r = file.Load();
+                                      if (!r.HasProgress()) return std::string("the save could not be read");
+                                      if (SameRecord(live, r.progress)) return std::string();
+                                      return firstDifference(ProgressToJson(r.progress), ProgressToJson(live));
+                                    }});
   registerMenuDriver(driver);
   registerCampDriver(driver);
   registerLevelDriver(driver);
