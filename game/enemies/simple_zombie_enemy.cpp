@@ -23,8 +23,6 @@ void SimpleZombieEnemy::update() {
 }
 
 void SimpleZombieEnemy::fixedUpdate() {
-  // Bullets are moved by code and doze off in flight; a zombie dozing too would let them pass.
-  if (MyBody && !IsDie) MyBody->wakeUp();
   // A killed zombie finishes its clean-up wherever the survivor went: its reward must not wait
   // for the survivor to come back, and its body must not lie there for ever.
   if (sqrDistanceToPlayer > kWakeSqrDistance && !IsDie) {

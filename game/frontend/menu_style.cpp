@@ -138,23 +138,9 @@ eng::GameObject& Picture(eng::World& w, eng::GameObject& parent, const std::stri
   if (auto* rs = eng::renderSystem()) whole = rs->atlases().sprite(sprite);
   // Without the baked art the checker placeholder would cover the screen; draw nothing.
   if (!whole.valid() || whole.placeholder) return go;
-  constexpr float kTile = 256;
-  const int nx = std::max(1, int(std::ceil(size.x / kTile)));
-  const int ny = std::max(1, int(std::ceil(size.y / kTile)));
-  for (int y = 0; y < ny; ++y) {
-    for (int x = 0; x < nx; ++x) {
-      auto& tile = w.create("Tile", &go);
-      const eng::Vec2 lo{float(x) / float(nx), float(y) / float(ny)};
-      const eng::Vec2 hi{float(x + 1) / float(nx), float(y + 1) / float(ny)};
-      tile.add<eng::RectTransform>().setAnchors(lo, hi).setOffsetMin({0, 0}).setOffsetMax({0, 0});
-      auto& img = tile.add<eng::Image>();
-      img.raycastTarget = false;
-      img.sprite = whole;
-      // Texture rows run downwards while the rectangle's run upwards.
-      img.sprite.uv = {whole.uv.x + whole.uv.w * lo.x, whole.uv.y + whole.uv.h * (1 - hi.y), whole.uv.w / float(nx),
-                       whole.uv.h / float(ny)};
-    }
-  }
+  auto& img = go.add<eng::Image>();
+  img.raycastTarget = false;
+  img.sprite = whole;
   return go;
 }
 
