@@ -1,5 +1,6 @@
 #include "engine/anim/anim_json.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -176,6 +177,26 @@ MessageArg Reader::eventArg(const Json& obj, std::string_view where) {
   }
   if (given > 1) fail(where, "an event takes at most one of \"int\", \"float\" and \"string\"");
   return arg;
+}
+
+bool Reader::events(const Json& list, std::string_view where, float maxTime, std::vector<AnimEvent>& out,
+                    float& end) {
+  float last = -1;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Json& e = list[i];
+    std::string w = std::string(where) + "event " + std::to_string(i);
+    if (!e.is_object()) return fail(w, "must be an object");
+    AnimEvent ev;
+    ev.time = ranged(e, "time", 0, 0, maxTime, w);
+    ev.name = name(e, "name", w);
+    ev.arg = eventArg(e, w);
+    if (!ok()) return false;
+    if (ev.time < last) return fail(w, "events must be in time order");
+    last = ev.time;
+    end = std::max(end, ev.time);
+    out.push_back(std::move(ev));
+  }
+  return true;
 }
 
 }  // namespace eng::animjson

@@ -5,12 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/anim/anim_keys.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 
 namespace eng::animjson {
 
 using Json = nlohmann::json;
+
+// The longest time any animation file may name, in seconds.
+inline constexpr float kMaxTime = 100000.0f;
 
 class Reader {
  public:
@@ -42,6 +46,9 @@ class Reader {
   float ranged(const Json& obj, const char* key, float def, float lo, float hi, std::string_view where);
   // The event argument fields "int", "float" or "string" (at most one).
   MessageArg eventArg(const Json& obj, std::string_view where);
+  // An event list ({"time", "name", argument}) in time order, each at most maxTime; appended to
+  // out, with `end` raised to the last event's time. `where` prefixes each event's position.
+  bool events(const Json& list, std::string_view where, float maxTime, std::vector<AnimEvent>& out, float& end);
 
  private:
   std::string kind_, name_, error_;

@@ -27,6 +27,9 @@ struct Key {
 };
 
 // A named call with its optional argument, at a time in seconds from the start of its motion.
+// Where a fresh play head starts, so that events at time 0 fire on the first advance.
+inline constexpr float kBeforeStart = -1e-6f;
+
 struct AnimEvent {
   float time = 0;
   std::string name;

@@ -13,7 +13,6 @@ namespace eng {
 
 namespace {
 
-constexpr float kBeforeStart = -1e-6f;
 
 std::unordered_map<std::string, StateHookFactory>& hookRegistry() {
   static std::unordered_map<std::string, StateHookFactory> r;

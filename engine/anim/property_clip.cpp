@@ -16,8 +16,7 @@ using animjson::Reader;
 
 namespace {
 
-constexpr float kMaxTime = 100000.0f;
-constexpr float kBeforeStart = -1e-6f;
+using animjson::kMaxTime;
 
 // Which components of the value a track's keys give; the others keep the bound value.
 struct Given {
@@ -91,21 +90,7 @@ class ClipLoader {
     float maxTime = 0;
     for (std::size_t i = 0; i < tracks.size(); ++i)
       if (!readTrack(tracks[i], "track " + std::to_string(i), maxTime)) return false;
-    float last = -1;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      const Json& e = events[i];
-      std::string w = "event " + std::to_string(i);
-      if (!e.is_object()) return r_.fail(w, "must be an object");
-      AnimEvent ev;
-      ev.time = r_.ranged(e, "time", 0, 0, kMaxTime, w);
-      ev.name = r_.name(e, "name", w);
-      ev.arg = r_.eventArg(e, w);
-      if (!r_.ok()) return false;
-      if (ev.time < last) return r_.fail(w, "events must be in time order");
-      last = ev.time;
-      maxTime = std::max(maxTime, ev.time);
-      clip_.events.push_back(std::move(ev));
-    }
+    if (!r_.events(events, "", kMaxTime, clip_.events, maxTime)) return false;
     clip_.length = r_.ranged(doc, "length", maxTime, 0, kMaxTime, "file");
     if (!r_.ok()) return false;
     if (clip_.length < maxTime) return r_.fail("file", "a key or event lies past \"length\"");

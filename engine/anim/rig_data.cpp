@@ -16,7 +16,7 @@ using animjson::Reader;
 
 namespace {
 
-constexpr float kMaxTime = 100000.0f;
+using animjson::kMaxTime;
 
 template <class T>
 int indexByName(const std::vector<T>& v, std::string_view n) {
@@ -301,21 +301,7 @@ class RigLoader {
       if (!r_.ok()) return false;
       if (bones.is_object() && !readBoneTimelines(bones, anim, maxTime, w)) return false;
       if (slots.is_object() && !readSlotTimelines(slots, anim, maxTime, w)) return false;
-      float lastEvent = -1;
-      for (std::size_t i = 0; i < events.size(); ++i) {
-        const Json& e = events[i];
-        std::string we = w + ": event " + std::to_string(i);
-        if (!e.is_object()) return r_.fail(we, "must be an object");
-        AnimEvent ev;
-        ev.time = r_.ranged(e, "time", 0, 0, kMaxTime, we);
-        ev.name = r_.name(e, "name", we);
-        ev.arg = r_.eventArg(e, we);
-        if (!r_.ok()) return false;
-        if (ev.time < lastEvent) return r_.fail(we, "events must be in time order");
-        lastEvent = ev.time;
-        maxTime = std::max(maxTime, ev.time);
-        anim.events.push_back(std::move(ev));
-      }
+      if (!r_.events(events, w + ": ", kMaxTime, anim.events, maxTime)) return false;
       anim.duration = r_.ranged(*it, "duration", maxTime, 0, kMaxTime, w);
       if (!r_.ok()) return false;
       if (anim.duration < maxTime) return r_.fail(w, "a key or event lies past \"duration\"");

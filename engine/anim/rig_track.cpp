@@ -10,7 +10,6 @@ namespace eng {
 
 namespace {
 // Just before 0, so that a fresh start passes events at time 0.
-constexpr float kBeforeStart = -1e-6f;
 
 float effectiveLength(const RigAnimation& a) { return std::max(a.duration, kMinMotionLength); }
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/anim/anim_assets.hpp"
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/install.hpp"
@@ -7,6 +8,15 @@ namespace eng {
 
 void installRender(Engine& engine, const InstallOptions& o) {
   if (!engine.system<RenderSystem>()) engine.addSystem<RenderSystem>(engine, o.headless);
+  // Rigs name their pictures by atlas region; they find them in whichever engine is current, so
+  // a rig never reaches a render system that is gone (tests make and drop engines).
+  if (!hasSpriteSource())
+    setSpriteSource([](std::string_view name) -> Sprite {
+      if (!Engine::exists()) return {};
+      auto* rs = Engine::current().system<RenderSystem>();
+      if (!rs || !rs->atlases().has(name)) return {};
+      return rs->atlases().sprite(name);
+    });
 }
 
 void addRenderCommands(ScriptDriver& driver) {

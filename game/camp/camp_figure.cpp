@@ -63,16 +63,17 @@ void CampFigure::update() {
   // Breathing: the upper body rises and falls a pixel or two.
   phase_ += eng::time().delta() * 2.2f;
   if (phase_ > 6.2831853f) phase_ -= 6.2831853f;
-  if (eng::GameObject* upper = gameObject().findChild("Skeleton/Upper")) {
-    auto p = upper->transform().localPosition();
+  if (body) {
+    auto p = body->transform().localPosition();
     p.y = 1.2f * std::sin(phase_);
-    upper->transform().setLocalPosition(p);
+    body->transform().setLocalPosition(p);
   }
 }
 
 void CampFigure::remapRefs(const eng::CloneMap& map) {
   map.remap(mainSlot);
   map.remap(pistolSlot);
+  map.remap(body);
   map.remap(nearUpper);
   map.remap(nearFore);
   map.remap(farUpper);
@@ -158,6 +159,7 @@ eng::GameObject& BuildCampFigure(eng::World& w, eng::GameObject& parent, int her
   auto& nearArm = arm(w, upperGo, skin, "Near", {3, 91}, 0, 0, eng::Color::white(), slots);
   fig.mainSlot = slots[0];
   fig.pistolSlot = slots[1];
+  fig.body = &upperGo;
   fig.nearUpper = &nearArm;
   fig.nearFore = nearArm.findChild("Forearm");
   fig.farUpper = &farArm;

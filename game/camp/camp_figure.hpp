@@ -28,6 +28,8 @@ class CampFigure final : public eng::Behaviour {
   eng::Ref<eng::Image> mainSlot, pistolSlot;
   // The arms: relaxed by the sides with empty hands, raised to hold a weapon.
   eng::Ref<eng::GameObject> nearUpper, nearFore, farUpper, farFore;
+  // The upper body, which breathes while the legs stay put.
+  eng::Ref<eng::GameObject> body;
 
   // Removes whatever the hands held and puts the picture into the named slot.
   void PutWeapon(const std::string& slot, const eng::Sprite& sprite);

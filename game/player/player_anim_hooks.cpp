@@ -61,15 +61,6 @@ namespace holdout {
 
 void InstallCharacterAnimation() {
   RegisterAnimationHooks();
-  if (eng::hasSpriteSource()) return;
-  // Looked up per call rather than captured: tests and the game make and drop engines, and a
-  // rig must never reach a render system that is gone.
-  eng::setSpriteSource([](std::string_view name) -> eng::Sprite {
-    if (!eng::Engine::exists()) return {};
-    auto* rs = eng::Engine::current().system<eng::RenderSystem>();
-    if (!rs || !rs->atlases().has(name)) return {};
-    return rs->atlases().sprite(name);
-  });
 }
 
 }  // namespace holdout

@@ -60,7 +60,7 @@ class RushAttackBehaviour final : public eng::StateHook {
 }  // namespace holdout
 
 namespace holdout {
-// Everything the characters' figures need before the first one is built: the hooks above, and
-// atlas regions for the rigs through the render system (when nothing else provides them).
+// Everything the characters' figures need before the first one is built: the hooks above (the
+// rigs' pictures come from the render system, which the engine's drawing install provides).
 void InstallCharacterAnimation();
 }  // namespace holdout
