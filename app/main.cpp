@@ -17,7 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/platform/platform.hpp"
-#include "game/scenes/game_setup.hpp"
+#include "game/game_setup.hpp"
 
 namespace {
 

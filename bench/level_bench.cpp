@@ -14,7 +14,7 @@
 #include "engine/physics/body.hpp"
 #include "engine/render/render_system.hpp"
 #include "game/player/player_control.hpp"
-#include "game/scenes/game_setup.hpp"
+#include "game/game_setup.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/prefs.hpp"
 #include "game/frontend/localization_manager.hpp"
-#include "game/scenes/game_setup.hpp"
+#include "game/game_setup.hpp"
 
 namespace {
 

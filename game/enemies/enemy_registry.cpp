@@ -10,7 +10,7 @@
 #include "game/enemies/simple_zombie_enemy.hpp"
 #include "game/enemies/zombie_builder.hpp"
 #include "game/scenes/prefabs.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/enemies/enemy_registry.hpp"
 
 namespace holdout {
 

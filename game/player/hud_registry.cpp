@@ -11,7 +11,7 @@
 #include "game/player/interface_manager.hpp"
 #include "game/player/task_panel.hpp"
 #include "game/scenes/prefabs.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/player/player_registry.hpp"
 
 namespace holdout {
 

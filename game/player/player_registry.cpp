@@ -8,7 +8,7 @@
 #include "game/player/player_control.hpp"
 #include "game/player/player_links.hpp"
 #include "game/scenes/prefabs.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/player/player_registry.hpp"
 
 namespace holdout {
 

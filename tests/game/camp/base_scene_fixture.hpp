@@ -22,7 +22,7 @@
 #include "game/core/scene_loader.hpp"
 #include "game/frontend/advert_manager.hpp"
 #include "game/frontend/localization_manager.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/camp/camp_scenes.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace holdout::test {

@@ -12,7 +12,7 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/item_stock.hpp"
 #include "game/core/scene_loader.hpp"
-#include "game/scenes/game_setup.hpp"
+#include "game/game_setup.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace {

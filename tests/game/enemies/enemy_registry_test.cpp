@@ -6,7 +6,7 @@
 
 #include "engine/core/driver.hpp"
 #include "game/scenes/prefabs.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/enemies/enemy_registry.hpp"
 #include "zombie_fixture.hpp"
 
 namespace holdout::test {

@@ -22,7 +22,7 @@
 #include "game/frontend/localization_manager.hpp"
 #include "game/frontend/main_menu_manager.hpp"
 #include "game/frontend/menu_analytics.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/frontend/menu_scenes.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace menu_testing {

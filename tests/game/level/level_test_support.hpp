@@ -12,7 +12,7 @@
 #include "game/level/map_loader.hpp"
 #include "game/level/tiled_map.hpp"
 #include "game/player/player_control.hpp"
-#include "game/scenes/game_setup.hpp"
+#include "game/game_setup.hpp"
 #include "game/scenes/prefabs.hpp"
 #include "support/engine_fixture.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/core/driver.hpp"
 #include "game/core/game_manager.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/player/player_registry.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "interface_fixture.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/render/camera.hpp"
 #include "game/player/player_test_scene.hpp"
 #include "game/scenes/prefabs.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/player/player_registry.hpp"
 
 namespace holdout::test {
 namespace {

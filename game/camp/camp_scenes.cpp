@@ -23,7 +23,7 @@
 #include "game/core/hero.hpp"
 #include "game/frontend/localization_component.hpp"
 #include "game/scenes/persistent.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/camp/camp_scenes.hpp"
 
 namespace holdout {
 

@@ -22,7 +22,7 @@
 #include "game/frontend/menu_style.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/scenes/persistent.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/frontend/menu_scenes.hpp"
 
 namespace holdout {
 

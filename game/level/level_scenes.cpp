@@ -8,7 +8,7 @@
 #include "game/player/camera_script.hpp"
 #include "game/scenes/persistent.hpp"
 #include "game/scenes/prefabs.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/level/level_scenes.hpp"
 
 namespace holdout {
 

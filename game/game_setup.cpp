@@ -1,4 +1,4 @@
-#include "game/scenes/game_setup.hpp"
+#include "game/game_setup.hpp"
 
 #include <sstream>
 
@@ -11,7 +11,11 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/item_stock.hpp"
 #include "game/frontend/localization_manager.hpp"
-#include "game/scenes/scene_registry.hpp"
+#include "game/camp/camp_scenes.hpp"
+#include "game/enemies/enemy_registry.hpp"
+#include "game/frontend/menu_scenes.hpp"
+#include "game/level/level_scenes.hpp"
+#include "game/player/player_registry.hpp"
 
 namespace holdout {
 
