@@ -28,7 +28,7 @@ class ShootingZombie final : public ZombieLoop {
   std::vector<Bullet> bulletPool;
   eng::Ref<eng::GameObject> bulletStartPos;
   float attackTimer = 2;
-  std::string shotSoundLoc = "Zombie/ZombieShot";
+  std::string shotSoundLoc = "Zombie/ShooterShot";
   double lastAttackTime = 0;
   bool isSeenByCamera = false;
 

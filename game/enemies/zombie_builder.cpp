@@ -10,6 +10,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/enemies/enemy.hpp"
+#include "game/enemies/zombi_woman.hpp"
 #include "game/enemies/zombie_kinds.hpp"
 #include "game/enemies/zombie_skeleton.hpp"
 
@@ -140,7 +141,10 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   z.bloodRadius = parts.bloodRadius;
   if (setup.faceLeft) z.MyFlip.FlipX(zombie.transform(), true);
   // The crying woman waits out of sight until the generator mission releases her.
-  if (setup.kind == ZombieKind::Crier && !setup.released) zombie.setActive(false);
+  if (setup.kind == ZombieKind::Crier) {
+    if (setup.released) static_cast<ZombiWoman&>(z).state = 1000;
+    else zombie.setActive(false);
+  }
   return zombie;
 }
 

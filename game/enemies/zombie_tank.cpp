@@ -10,6 +10,7 @@
 #include "engine/physics/layers.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "game/enemies/enemy_links.hpp"
+#include "game/player/player_control.hpp"
 
 namespace holdout {
 
@@ -183,16 +184,9 @@ eng::Task ZombieTank::PlayerStepBack(float amount) {
   auto* player = Player.get();
   if (!player || !playerRig) co_return;
   enemylink::BlockPlayer(true);
-  float timer = 0;
   const float side = transform().position().x > player->transform().position().x ? -1.f : 1.f;
-  const eng::Vec2 offset{amount * side, 2};
   co_await eng::Seconds{0.1f};
-  while (timer <= 1 && playerRig) {
-    const float step = eng::time().fixedDelta();
-    playerRig->movePosition(playerRig->position() + offset * step);
-    timer += step * 4;
-    co_await eng::NextStep{};
-  }
+  co_await PushBody(playerRig, {amount * side, 2});
   enemylink::BlockPlayer(false);
 }
 
