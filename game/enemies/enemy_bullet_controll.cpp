@@ -48,6 +48,9 @@ void EnemyBulletControll::onTriggerEnter(eng::Collider2D& other) {
     }
     BackToPool();
   }
+  // The survivor's own body is no wall: whether he is hit is his hit area's to say, whichever
+  // of his shapes the bullet meets first.
+  if (go.root().compareTag("Player")) return;
   if (!other.isTrigger() && go.tag() != "IgnoreBullets") BackToPool();
 }
 

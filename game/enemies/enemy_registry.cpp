@@ -6,11 +6,16 @@
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/world.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/physics/body.hpp"
 #include "game/enemies/enemy.hpp"
+#include "game/enemies/enemy_links.hpp"
 #include "game/enemies/simple_zombie_enemy.hpp"
 #include "game/enemies/zombie_builder.hpp"
 #include "game/scenes/prefabs.hpp"
 #include "game/enemies/enemy_registry.hpp"
+#include "game/enemies/shooting_zombie.hpp"
+#include "game/enemies/zombie_tank.hpp"
 #include "game/enemies/zombie_kinds.hpp"
 
 namespace holdout {
@@ -133,7 +138,14 @@ bool isNumber(const std::string& s) {
 
 nlohmann::json describe(const Enemy& e) {
   const eng::Vec3 p = e.transform().position();
-  return {{"name", e.gameObject().name()},
+  nlohmann::json extra = nlohmann::json::object();
+  if (const auto* sh = dynamic_cast<const ShootingZombie*>(&e))
+    extra = {{"shots", sh->shotsFired()}, {"seenByCamera", sh->isSeenByCamera}, {"sees", e.AnySight()}};
+  if (const auto* t = dynamic_cast<const ZombieTank*>(&e))
+    extra = {{"bulletEaten", e.bulletEaten}, {"running", t->isRunning}, {"retreating", t->isPlayerHitTrigger},
+             {"shield", t->shieldCol && t->shieldCol->activeSelf()},
+             {"chargeEnd", t->lastChargeEnd()}};
+  nlohmann::json j = {{"name", e.gameObject().name()},
           {"kind", e.KindName()},
           {"x", p.x},
           {"y", p.y},
@@ -142,6 +154,8 @@ nlohmann::json describe(const Enemy& e) {
           {"dead", e.IsDie},
           {"facingLeft", e.MyFlip.IsFlipX},
           {"active", e.gameObject().activeInHierarchy()}};
+  j.update(extra);
+  return j;
 }
 
 }  // namespace
@@ -178,6 +192,26 @@ void registerEnemyDriver(eng::ScriptDriver& driver) {
     }
     return {{"count", all.size()}, {"kills", kills}, {"list", list}};
   });
+
+  // The survivor set down at a world point (onto a ledge, into an area), for trying a fight out
+  // where walking there would take a script of its own.
+  driver.addCommand("playerat", {2, 2, "playerat X Y",
+                                 [](const std::vector<std::string>& a) -> std::string {
+                                   for (const auto& v : a)
+                                     if (!isNumber(v)) return "playerat wants numbers, not \"" + v + "\"";
+                                   return {};
+                                 },
+                                 [](const std::vector<std::string>& a) -> std::string {
+                                   auto* player = enemylink::PlayerObject();
+                                   if (!player) return "playerat: there is no survivor in this scene";
+                                   const eng::Vec2 at{std::stof(a[0]), std::stof(a[1])};
+                                   player->transform().setPosition({at.x, at.y, player->transform().position().z});
+                                   if (auto* body = player->get<eng::Body2D>()) {
+                                     body->setPosition(at);
+                                     body->setVelocity({0, 0});
+                                   }
+                                   return {};
+                                 }});
 
   // A zombie of any kind placed at a world point, for trying a fight out without editing a
   // map; without a kind it is the standard zombie.

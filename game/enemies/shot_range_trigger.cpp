@@ -102,7 +102,14 @@ eng::Task ShotRangeTrigger::Shot() {
       co_await eng::NextFrame{};
       continue;
     }
-    if (bloodAnim) bloodAnim->setAnimation("animation", false);
+    if (bloodAnim) {
+      // The splash shows where the shot landed.
+      if (auto* player = enemylink::PlayerObject()) {
+        const eng::Vec3 p = player->transform().position();
+        bloodAnim->transform().setPosition({p.x, p.y + kChest, bloodAnim->transform().position().z});
+      }
+      bloodAnim->setAnimation("animation", false);
+    }
     if (enemylink::HudPresent()) {
       enemylink::DamagePlayer(kDamage);
       ++hits_;

@@ -104,7 +104,8 @@ ZombieSetup ZombieSetupFor(ZombieKind kind) {
   switch (kind) {
     case ZombieKind::Standard: break;
     case ZombieKind::Tramp: s.health = 12, s.damage = 1; break;
-    case ZombieKind::Shooter: s.health = 8, s.damage = 1; break;
+    // It shoots across the half of the screen it stands in.
+    case ZombieKind::Shooter: s.health = 8, s.damage = 1, s.sightAhead = 10; break;
     case ZombieKind::Jumper: s.health = 8, s.damage = 0.75f; break;
     case ZombieKind::Crier: s.health = 10, s.damage = 0; break;
     case ZombieKind::Shield: s.health = 60, s.damage = 2, s.canBeKicked = false; break;

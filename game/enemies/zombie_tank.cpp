@@ -30,7 +30,10 @@ void ZombieTank::update() {
 void ZombieTank::onBecameInvisible() {
   // Only a charge under way can run off the screen; a flag set while walking would end the
   // next charge the moment it starts.
-  if (isRunning && float(eng::time().time()) - runStartTime > 2) isObstacleOnTheWay = true;
+  if (isRunning && float(eng::time().time()) - runStartTime > 2) {
+    isObstacleOnTheWay = true;
+    chargeEnd_ = "off screen";
+  }
 }
 
 bool ZombieTank::InChargeState() const {
@@ -114,13 +117,17 @@ void ZombieTank::Sensor() {
     if (layer == player) {
       if (Anim) Anim->setTrigger("ShieldAttack");
       isObstacleOnTheWay = true;
+      chargeEnd_ = "survivor";
       if (!strikeOnAnimationEvent) DamagePlayerFromShield();
       return;
     }
     if (hit.collider->isTrigger() || layer == areas || layer == sep) continue;
     const float dot = hit.normal.x * d.x + hit.normal.y * d.y;
     // A face square across the run (a wall) stops it as surely as the edge of a step does.
-    if ((dot > -0.2f && dot < 0.2f) || dot <= -0.7f) isObstacleOnTheWay = true;
+    if ((dot > -0.2f && dot < 0.2f) || dot <= -0.7f) {
+      isObstacleOnTheWay = true;
+      chargeEnd_ = "obstacle";
+    }
     return;
   }
 }

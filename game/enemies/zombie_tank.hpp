@@ -8,6 +8,7 @@
 // Invariants: kicks never reach it; a charge's end resets bulletEaten; place 3 goes to the
 // task panel once, when the dead zombie is put away, and never for a living one.
 #include <array>
+#include <string>
 
 #include "game/enemies/zombie_loop.hpp"
 
@@ -56,6 +57,8 @@ class ZombieTank final : public ZombieLoop {
   std::string StateName() const override;
 
   bool placeReported() const { return reported_; }
+  // What ended the last charge: "survivor", "obstacle", "off screen"; empty before any.
+  const std::string& lastChargeEnd() const { return chargeEnd_; }
 
  protected:
   void StrikeStep() override;
@@ -66,6 +69,7 @@ class ZombieTank final : public ZombieLoop {
   // Steps 1 to 3 of both hits; false when the survivor is out of reach.
   bool HitInReach(bool clearsStrike);
   bool reported_ = false;
+  std::string chargeEnd_;
 };
 
 class ZombieTankTrigger final : public eng::Behaviour {
