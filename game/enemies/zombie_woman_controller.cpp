@@ -7,6 +7,7 @@
 #include "engine/physics/body.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/layers.hpp"
+#include "game/enemies/enemy_links.hpp"
 #include "engine/physics/physics_system.hpp"
 
 namespace holdout {
@@ -42,6 +43,7 @@ void ZombieWomanController::Jump() {
   const auto ground = eng::Layers::bit(eng::layers().index("Ground"));
   if (!eng::physics().raycast(from, {0, -1}, 2, ground).collider) return;
   timeBeforeJump = kJumpWait;
+  enemylink::PlaySound(kShriek);
   if (MyBody) MyBody->addImpulse({PlayerPosition().x - from.x, jumpForce});
   lastTimeJumped = float(eng::time().time());
 }

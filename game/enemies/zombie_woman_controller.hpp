@@ -15,6 +15,8 @@ class ZombieWomanController final : public ZombieLoop {
   static constexpr float kJumpHeight = 3;     // the survivor above her parent by more than this
   static constexpr float kJumpSqrReach = 30;  // and nearer than this (squared)
   static constexpr float kRushSpeed = 3;      // horizontal speed above which a strike is a rush
+  // Her own voice as she springs, apart from the men's groans and the crying woman's wail.
+  static constexpr const char* kShriek = "Zombie/WomanShriek";
 
   float jumpForce = 10;  // times the body's mass before the first frame
   float timeBeforeJump = kJumpWait;
