@@ -47,12 +47,29 @@ void EnemyBulletControll::onTriggerEnter(eng::Collider2D& other) {
       enemylink::SetPlayerBlood();
     }
     BackToPool();
+    return;
   }
   // The survivor's own body is no wall: whether he is hit is his hit area's to say, whichever
   // of his shapes the bullet meets first.
   if (go.root().compareTag("Player")) return;
-  if (!other.isTrigger() && go.tag() != "IgnoreBullets") BackToPool();
+  if (!other.isTrigger() && go.tag() != "IgnoreBullets") Struck();
 }
+
+void EnemyBulletControll::Struck() {
+  if (auto* burst = impact.get()) {
+    const eng::Vec3 p = transform().position();
+    burst->transform().setPosition(p);
+    burst->setActive(false);
+    burst->setActive(true);
+  }
+  BackToPool();
+}
+
+void BriefFlash::onEnable() {
+  invoke("Hide", seconds, [this] { gameObject().setActive(false); });
+}
+
+void BriefFlash::onDisable() { cancelInvoke("Hide"); }
 
 void EnemyBulletControll::BackToPool() {
   if (gameObject().activeSelf()) gameObject().setActive(false);

@@ -30,6 +30,7 @@ constexpr KindRow kKinds[] = {{ZombieKind::Standard, "standard"}, {ZombieKind::T
                               {ZombieKind::Crier, "crier"},       {ZombieKind::Shield, "shield"}};
 
 constexpr const char* kBulletSprite = "fx/enemy_bullet";
+constexpr const char* kImpactSprite = "fx/enemy_bullet_hit";
 constexpr const char* kBulletAnimator = "animators/enemy_bullet.json";
 constexpr eng::Vec2 kBulletSize{0.3f, 0.12f};
 constexpr int kBulletOrder = 40;
@@ -60,6 +61,15 @@ void shooterParts(eng::GameObject& zombie, ShootingZombie& z, const ZombieSetup&
     c.speed = s.bulletSpeed;
     c.damage = s.damage;
     b.setActive(false);
+    if (s.figure) {
+      auto& burst = child(pool, ("Impact" + std::to_string(i)).c_str(), kMuzzle);
+      auto& look = burst.add<eng::SpriteRenderer>();
+      look.setSprite(kImpactSprite);
+      look.orderInLayer = kBulletOrder + 1;
+      burst.add<BriefFlash>();
+      burst.setActive(false);
+      c.impact = &burst;
+    }
     z.bulletPool.push_back({&b, &c, &b});
   }
 }

@@ -162,7 +162,20 @@ TEST_F(ShooterTest, ABulletStopsAtAWallPassesAreasAndHurtsNobodyOnceTheLevelEnds
   EXPECT_FLOAT_EQ(hud->health, 10 - z.damageToPlayer) << "through the trigger area and into the survivor";
   hud->health = 10;
   auto& w = wall(2);
-  frames(secs(2.4f));
+  auto& burst = world().create("Impact");
+  burst.add<BriefFlash>();
+  burst.setActive(false);
+  z.bulletPool[0].enemyBulletCntrl->impact = &burst;
+  bool burstSeen = false;
+  for (int i = 0; i < secs(2.4f); ++i) {
+    frames(1);
+    if (burst.activeSelf()) {
+      burstSeen = true;
+      EXPECT_NEAR(burst.transform().position().x, 2 - 0.5f, 0.4f) << "the burst shows where it struck the wall";
+    }
+  }
+  EXPECT_TRUE(burstSeen);
+  EXPECT_FALSE(burst.activeSelf()) << "and only for a moment";
   EXPECT_FLOAT_EQ(hud->health, 10) << "the wall took the second bullet";
   EXPECT_FALSE(z.bulletPool[0].bulletGO->activeSelf());
   w.setActive(false);
