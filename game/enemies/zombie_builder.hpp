@@ -41,8 +41,10 @@ inline constexpr eng::Vec2 kTouchAreaSize{0.7f, 1.7f};
 }  // namespace zombie_shape
 
 // The layers zombies live on: the body on "SepEnemy" meets only the ground (zombies pass
-// through each other, the survivor and bullets); the touch and bullet areas on "EnemyTrigger"
-// meet bullets and the survivor but not each other.
+// through each other, the survivor and bullets) and the areas on "ZombieArea" that watch
+// zombies (barriers, draw order, the truck's route); the touch and bullet areas on
+// "EnemyTrigger" meet bullets and the survivor but not each other; the separation area on
+// "EnemySeparationTrigger" meets only other separation areas.
 void EnsureEnemyLayers();
 
 eng::GameObject& BuildZombie(eng::World& world, eng::Vec2 feet, const ZombieSetup& setup = {},

@@ -63,6 +63,7 @@ void registerAllPrefabs() {
   registerPlayerPrefabs();
   registerHudPrefabs();
   registerEnemyPrefabs();
+  registerCrowdPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {
