@@ -236,6 +236,9 @@ int ZombyStackTrigger::holding() const {
 void EnemySeparation::start() {
   layer = eng::layers().index(kSeparationLayer);
   thisTransf = &transform();
+  plCntrl = PlayerControl::s;
+  // Without a controller (a test, a benchmark) the object tagged "Player" stands in.
+  if (!plCntrl) player_ = enemylink::PlayerObject();
   if (!enemy) enemy = Enemy::Of(gameObject());
 }
 
@@ -248,10 +251,9 @@ void EnemySeparation::onTriggerStay(eng::Collider2D& other) {
   Enemy* them = theirs->enemy.get();
   // A body on the ground neither waits nor keeps anyone waiting.
   if (mine->IsDie || them->IsDie) return;
-  const eng::Transform* player = PlayerControl::s ? PlayerControl::s->MyPosition : nullptr;
-  eng::Vec3 p{};
-  if (player) p = player->position();
-  else if (auto* go = enemylink::PlayerObject()) p = go->transform().position();
+  const eng::Vec3 p = plCntrl && plCntrl->MyPosition ? plCntrl->MyPosition->position()
+                      : player_                       ? player_->transform().position()
+                                                      : eng::Vec3{};
   const float dMine = eng::Vec3::sqrDistance(mine->transform().position(), p);
   const float dThem = eng::Vec3::sqrDistance(them->transform().position(), p);
   Enemy* waiting = dThem > dMine ? them : mine;

@@ -16,6 +16,7 @@
 #include "engine/render/draw_types.hpp"
 
 namespace eng {
+class ScriptDriver;
 class Animator;
 class Camera;
 class Collider2D;
@@ -25,6 +26,7 @@ class RendererComponent;
 namespace holdout {
 
 class Enemy;
+class PlayerControl;
 
 // The layer of areas that must see zombie bodies ("SepEnemy") and the survivor, and nothing
 // else, so that a crowd costs one pair per zombie inside an area rather than pairs among itself.
@@ -133,6 +135,7 @@ class EnemySeparation final : public eng::Behaviour {
   eng::Ref<Enemy> enemy;
   int layer = -1;
   eng::Ref<Enemy> enemyWaiting;
+  eng::Ref<PlayerControl> plCntrl;
   eng::Transform* thisTransf = nullptr;
 
   EnemySeparation() = default;
@@ -142,6 +145,9 @@ class EnemySeparation final : public eng::Behaviour {
   void onTriggerStay(eng::Collider2D& other) override;
   void onTriggerExit(eng::Collider2D& other) override;
   void remapRefs(const eng::CloneMap& map) override;
+
+ private:
+  eng::Ref<eng::GameObject> player_;
 };
 
 // Gives a zombie its separation area (a child, last, so the watch points stay children 0-2).
@@ -149,5 +155,7 @@ void AddSeparationArea(eng::GameObject& zombie, Enemy& enemy);
 
 // The crowd's and the draw order's map prefabs.
 void registerCrowdPrefabs();
+// The driver's "crowds" dump section and its "warp X Y" for the survivor.
+void registerCrowdDriver(eng::ScriptDriver& driver);
 
 }  // namespace holdout

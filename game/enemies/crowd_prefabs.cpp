@@ -30,6 +30,7 @@ namespace {
 
 using P = PropType;
 constexpr int kLinks = 4;
+constexpr int kCharacterSortingLayer = 0;
 
 eng::GameObject& areaObject(LevelBuild& b, const MapObject& o, const char* fallback, int layer) {
   auto& go = b.world().create(o.name.empty() ? fallback : o.name);
@@ -131,7 +132,8 @@ std::string checkBarrier(const MapObject& o) {
   return {};
 }
 
-// Renderers of linked props, filled once every object exists.
+// Renderers of linked props, filled once every object exists. They move onto the characters'
+// sorting layer, where order in layer alone decides who is drawn in front.
 void linkRenderers(LevelBuild& b, const MapObject& o, std::vector<eng::Ref<eng::RendererComponent>>& out,
                    eng::Ref<eng::Behaviour> owner) {
   const std::vector<int> ids = links(o, "rend");
@@ -139,7 +141,10 @@ void linkRenderers(LevelBuild& b, const MapObject& o, std::vector<eng::Ref<eng::
     if (!owner) return;
     for (int id : ids)
       if (eng::GameObject* g = b.objectFor(id))
-        for (auto* r : g->getAllInChildren<eng::RendererComponent>(true)) out.emplace_back(r);
+        for (auto* r : g->getAllInChildren<eng::RendererComponent>(true)) {
+          r->sortingLayer = kCharacterSortingLayer;
+          out.emplace_back(r);
+        }
   });
 }
 
