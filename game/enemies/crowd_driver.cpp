@@ -12,6 +12,7 @@
 #include "game/enemies/crowd.hpp"
 #include "game/enemies/enemy.hpp"
 #include "game/level/draw_order.hpp"
+#include "game/level/streaming.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
@@ -66,6 +67,14 @@ void registerCrowdDriver(eng::ScriptDriver& driver) {
   driver.addDumpSection("crowds", []() -> nlohmann::json {
     if (eng::world().findObjectsOfType<Enemy>(true).empty()) return nullptr;
     return crowdState();
+  });
+  driver.addDumpSection("streaming", []() -> nlohmann::json {
+    auto* m = eng::world().findObjectOfType<AsynLoadMngZ2>();
+    if (!m) return nullptr;
+    nlohmann::json slots = nlohmann::json::array();
+    for (const auto& t : m->trObj) slots.push_back(bool(t));
+    return {{"folder", m->dirName}, {"imax", m->imax}, {"i1", m->i1}, {"i2", m->i2}, {"slots", slots},
+            {"loads", m->loads().size()}, {"ready", m->readyCalls()}};
   });
   driver.addCommand("warp", {2, 2, "warp X Y",
                              [](const std::vector<std::string>& a) -> std::string {

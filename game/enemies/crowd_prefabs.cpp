@@ -22,6 +22,8 @@
 #include "game/enemies/enemy.hpp"
 #include "game/enemies/zombie_builder.hpp"
 #include "game/level/draw_order.hpp"
+#include "game/level/streaming.hpp"
+#include "game/player/player_control.hpp"
 #include "game/scenes/prefabs.hpp"
 
 namespace holdout {
@@ -206,6 +208,30 @@ void registerCrowdPrefabs() {
                  buildStairs, [](const MapObject& o) { return needRect(o, "the stairs"); });
   registerPrefab("StairsSortingLayersTrigger", {{"isDownDir", P::Bool}, {"stairs", P::Object, true}}, buildStairsEnd,
                  [](const MapObject& o) { return needRect(o, "one end of the stairs"); });
+  registerPrefab("AsynLoadMngZ2", {{"imax", P::Int, true}, {"Dmin", P::Float}, {"Dmax", P::Float}},
+                 [](LevelBuild& b, const MapObject& o) -> eng::GameObject* {
+                   // The object's name is the folder of its pieces.
+                   auto& go = b.world().create(o.name.empty() ? "Streaming" : o.name);
+                   auto& m = go.add<AsynLoadMngZ2>();
+                   m.imax = o.intProp("imax");
+                   m.Dmin = o.floatProp("Dmin", m.Dmin);
+                   m.Dmax = o.floatProp("Dmax", m.Dmax);
+                   return &go;
+                 });
+  // The point a streamed level streams around: it rides on the survivor.
+  registerPrefab("Ruvel", {}, [](LevelBuild& b, const MapObject&) -> eng::GameObject* {
+    auto& go = b.world().create("Ruvel");
+    eng::Ref<eng::GameObject> self = &go;
+    b.afterBuild([&b, self] {
+      if (!self) return;
+      for (auto* pc : b.world().findObjectsOfType<PlayerControl>(true)) {
+        self->setParent(&pc->gameObject(), false);
+        self->transform().setLocalPosition({0, 0, 0});
+        break;
+      }
+    });
+    return &go;
+  });
   registerPrefab("SpriteCullingStreaming", {}, [](LevelBuild& b, const MapObject& o) -> eng::GameObject* {
     auto& go = b.world().create(o.name.empty() ? "SpriteCullingStreaming" : o.name);
     go.add<SpriteCullingStreaming>();
