@@ -1259,48 +1259,31 @@ void PhysicsImpl::cast(Vec2 from, Vec2 to, LayerMask mask, bool firstOnly, std::
   b2AABB start;
   start.lowerBound = a - b2Vec2(b2_linearSlop, b2_linearSlop);
   start.upperBound = a + b2Vec2(b2_linearSlop, b2_linearSlop);
-  if (fewInMask(mask)) {
-    b2AABB line;
-    line.lowerBound = b2Min(a, b) - b2Vec2(b2_linearSlop, b2_linearSlop);
-    line.upperBound = b2Max(a, b) + b2Vec2(b2_linearSlop, b2_linearSlop);
-    b2RayCastInput in{a, b, 1.0f};
-    forEachInMask(mask, [&](ColliderRec* r, b2Fixture* f) {
-      const int children = f->GetShape()->GetChildCount();
-      bool inside = false;
-      for (int i = 0; i < children && !inside; ++i)
-        inside = boxesMeet(f->GetAABB(i), start) && f->TestPoint(a);
-      // Box2D skips shapes that hold the start; they count here, at fraction 0.
-      if (inside) {
-        out.push_back({r, a, back, 0.f});
-        return;
-      }
-      if (len <= 0) return;
-      for (int i = 0; i < children; ++i) {
-        if (!boxesMeet(f->GetAABB(i), line)) continue;
-        b2RayCastOutput o;
-        if (f->RayCast(&o, in, i)) out.push_back({r, a + o.fraction * d, o.normal, o.fraction});
-      }
-    });
-    sortHits(out);
-    if (firstOnly && out.size() > 1) out.resize(1);
-    return;
-  }
-  auto& found = fixtureScratch_;
-  found.clear();
-  CollectFixtures cb;
-  cb.out = &found;
-  world.QueryAABB(&cb, start);
-  for (b2Fixture* f : found) {
-    ColliderRec* r = rec(f);
-    if (accepts(r, f, mask) && f->TestPoint(a)) out.push_back({r, a, back, 0.f});
-  }
+  // Box2D skips shapes that hold the start; they count here, at fraction 0.
+  forEachCandidate(start, mask, [&](ColliderRec* r, b2Fixture* f) {
+    if (f->TestPoint(a)) out.push_back({r, a, back, 0.f});
+  });
   if (len > 0 && !(firstOnly && !out.empty())) {
-    RayCollect rc;
-    rc.impl = this;
-    rc.mask = mask;
-    rc.out = &out;
-    rc.firstOnly = firstOnly;
-    world.RayCast(&rc, a, b);
+    if (fewInMask(mask)) {
+      b2AABB line;
+      line.lowerBound = b2Min(a, b) - b2Vec2(b2_linearSlop, b2_linearSlop);
+      line.upperBound = b2Max(a, b) + b2Vec2(b2_linearSlop, b2_linearSlop);
+      b2RayCastInput in{a, b, 1.0f};
+      forEachInMask(mask, [&](ColliderRec* r, b2Fixture* f) {
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+          if (!boxesMeet(f->GetAABB(i), line)) continue;
+          b2RayCastOutput o;
+          if (f->RayCast(&o, in, i)) out.push_back({r, a + o.fraction * d, o.normal, o.fraction});
+        }
+      });
+    } else {
+      RayCollect rc;
+      rc.impl = this;
+      rc.mask = mask;
+      rc.out = &out;
+      rc.firstOnly = firstOnly;
+      world.RayCast(&rc, a, b);
+    }
   }
   sortHits(out);
   if (firstOnly && out.size() > 1) out.resize(1);

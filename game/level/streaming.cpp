@@ -78,8 +78,7 @@ void AsynLoadMngZ2::put(int i, eng::GameObject* piece) {
 bool AsynLoadMngZ2::loadNow(int i) {
   eng::GameObject* piece = source_->exists(piecePath(i)) ? source_->buildNow(piecePath(i), gameObject()) : nullptr;
   if (!piece) {
-    eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": piece " + std::to_string(i) + " (" + piecePath(i) +
-                    ") is missing; the level goes on without it");
+    logMissing(i);
     return false;
   }
   put(i, piece);
@@ -129,54 +128,45 @@ void AsynLoadMngZ2::start() {
   syncPass();
 }
 
+void AsynLoadMngZ2::logMissing(int i) const {
+  eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": piece " + std::to_string(i) + " (" + piecePath(i) +
+                  ") is missing; the level goes on without it");
+}
+
+void AsynLoadMngZ2::startLoad(int want, Side& side) {
+  if (side.pending || missing_.count(want)) return;
+  side.want = want;
+  if (!source_->exists(piecePath(want))) {
+    missing_.insert(want);
+    logMissing(want);
+    return;
+  }
+  side.req = source_->request(piecePath(want));
+  side.pending = true;
+}
+
+bool AsynLoadMngZ2::finishLoad(int neighbour, Side& side) {
+  if (!side.pending || !side.req || !side.req->done()) return false;
+  side.pending = false;
+  auto req = std::move(side.req);
+  // Put in only next to the window as it is now; a load the window has moved away from is
+  // dropped (the piece would land in the wrong slot, or twice).
+  if (side.want != neighbour || usable(side.want)) return false;
+  eng::GameObject* piece = source_->build(req, gameObject());
+  if (!piece) return false;
+  put(side.want, piece);
+  return true;
+}
+
 void AsynLoadMngZ2::backgroundPass() {
   const float h = heroX();
-  if (!bL && i1 > 0 && slotX(i1) >= h - Dmin && !missing_.count(i1 - 1)) {
-    wantLeft = i1 - 1;
-    if (source_->exists(piecePath(wantLeft))) {
-      resLeft = source_->request(piecePath(wantLeft));
-      bL = true;
-    } else {
-      missing_.insert(wantLeft);
-      eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": piece " + std::to_string(wantLeft) + " (" +
-                      piecePath(wantLeft) + ") is missing; the level goes on without it");
-    }
-  }
-  if (bL && resLeft && resLeft->done()) {
-    bL = false;
-    auto req = std::move(resLeft);
-    // Put in only next to the window as it is now; a load the window has moved away from is
-    // dropped (the piece would land in the wrong slot, or twice).
-    if (wantLeft == i1 - 1 && !usable(wantLeft)) {
-      if (auto* piece = source_->build(req, gameObject())) {
-        put(wantLeft, piece);
-        --i1;
-      }
-    }
-  }
-  unloadPass(heroX());
-  if (!bR && i2 < imax && slotX(i2) <= h + Dmin && !missing_.count(i2 + 1)) {
-    wantRight = i2 + 1;
-    if (source_->exists(piecePath(wantRight))) {
-      resRight = source_->request(piecePath(wantRight));
-      bR = true;
-    } else {
-      missing_.insert(wantRight);
-      eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": piece " + std::to_string(wantRight) + " (" +
-                      piecePath(wantRight) + ") is missing; the level goes on without it");
-    }
-  }
-  if (bR && resRight && resRight->done()) {
-    bR = false;
-    auto req = std::move(resRight);
-    if (wantRight == i2 + 1 && !usable(wantRight)) {
-      if (auto* piece = source_->build(req, gameObject())) {
-        put(wantRight, piece);
-        ++i2;
-      }
-    }
-  }
-  unloadPass(heroX());
+  Side left{bL, wantLeft, resLeft}, right{bR, wantRight, resRight};
+  if (i1 > 0 && slotX(i1) >= h - Dmin) startLoad(i1 - 1, left);
+  if (finishLoad(i1 - 1, left)) --i1;
+  unloadPass(h);
+  if (i2 < imax && slotX(i2) <= h + Dmin) startLoad(i2 + 1, right);
+  if (finishLoad(i2 + 1, right)) ++i2;
+  unloadPass(h);
 }
 
 void AsynLoadMngZ2::update() {

@@ -83,6 +83,16 @@ class AsynLoadMngZ2 final : public eng::Behaviour {
   void unloadPass(float h);
   void syncPass();
   void backgroundPass();
+  // One side's pending load, as views of that side's fields.
+  struct Side {
+    bool& pending;
+    int& want;
+    std::shared_ptr<PieceSource::Request>& req;
+  };
+  void startLoad(int want, Side& side);
+  // True when the finished load went in beside the window.
+  bool finishLoad(int neighbour, Side& side);
+  void logMissing(int i) const;
   std::unique_ptr<PieceSource> source_;
   std::vector<int> loads_;
   int readyCalls_ = 0;
