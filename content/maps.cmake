@@ -21,3 +21,27 @@ function(holdout_check_maps)
 endfunction()
 
 holdout_check_maps()
+
+# Every story level "LevelNN" gets its streamed variant "LevelNN0" and its pieces, cut from the
+# same map at build time.
+function(holdout_cut_maps)
+  file(GLOB levels CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/maps/Level[0-9][0-9].tmj")
+  set(outputs "")
+  foreach(map IN LISTS levels)
+    get_filename_component(name "${map}" NAME_WE)
+    set(out "${HOLDOUT_CONTENT_DIR}/maps/${name}0.tmj")
+    add_custom_command(
+      OUTPUT "${out}"
+      COMMAND map_cut "${map}" "${HOLDOUT_CONTENT_DIR}/maps"
+      DEPENDS map_cut "${map}"
+      COMMENT "Cutting ${name} into pieces"
+      VERBATIM)
+    list(APPEND outputs "${out}")
+  endforeach()
+  if(outputs)
+    add_custom_target(content_maps_cut DEPENDS ${outputs})
+    add_dependencies(content_maps content_maps_cut)
+  endif()
+endfunction()
+
+holdout_cut_maps()

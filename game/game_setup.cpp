@@ -12,6 +12,7 @@
 #include "game/core/item_stock.hpp"
 #include "game/frontend/localization_manager.hpp"
 #include "game/camp/camp_scenes.hpp"
+#include "game/enemies/crowd.hpp"
 #include "game/enemies/enemy_registry.hpp"
 #include "game/frontend/menu_scenes.hpp"
 #include "game/level/level_scenes.hpp"
@@ -110,6 +111,7 @@ void registerDriver(eng::ScriptDriver& driver) {
   registerPlayerDriver(driver);
   registerHudDriver(driver);
   registerEnemyDriver(driver);
+  registerCrowdDriver(driver);
 }
 
 const char* startScene() { return "Boot"; }

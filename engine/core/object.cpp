@@ -193,7 +193,11 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-void GameObject::setLayer(int l) { layer_ = (l < 0 || l > 31) ? 0 : l; }
+void GameObject::setLayer(int l) {
+  const int next = (l < 0 || l > 31) ? 0 : l;
+  if (next != layer_) ++layerChanges_;
+  layer_ = next;
+}
 
 GameObject& GameObject::root() {
   GameObject* g = this;

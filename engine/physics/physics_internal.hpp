@@ -119,6 +119,8 @@ struct ColliderRec {
   bool dead = false;
   bool onHostObject = false;  // shares the body's transform, so shares its version too
   std::size_t index = 0;      // in PhysicsImpl::colliders_
+  int queryLayer = -1;        // the layer list of the query index it sits in
+  std::size_t querySlot = 0;  // its place there
 };
 
 struct ContactData {
@@ -192,6 +194,9 @@ class PhysicsImpl final : public b2ContactListener, public b2ContactFilter {
     float fraction;
   };
   void cast(Vec2 from, Vec2 to, LayerMask mask, bool firstOnly, std::vector<Hit>& out) const;
+  // Reused by the public queries, so that a query allocates nothing once warmed up.
+  std::vector<Hit>& castScratch() const { return castOut_; }
+  std::vector<ColliderRec*>& foundScratch() const { return foundOut_; }
   void overlapCircle(Vec2 centre, float radius, LayerMask mask, std::vector<ColliderRec*>& out) const;
   void overlapPoint(Vec2 p, LayerMask mask, std::vector<ColliderRec*>& out) const;
   bool tap(Vec2 p);
@@ -215,6 +220,21 @@ class PhysicsImpl final : public b2ContactListener, public b2ContactFilter {
     return reinterpret_cast<ColliderRec*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
   }
   bool accepts(const ColliderRec* r, const b2Fixture* f, LayerMask mask) const;
+  friend struct RayCollect;
+
+  // Colliders by layer, for queries whose mask names only a few: those are tested one by one
+  // instead of walking the whole tree, where a crowd's shapes lie along every line.
+  static constexpr std::size_t kDirectQueryLimit = 24;
+  void indexCollider(ColliderRec& r, int layer) const;
+  void unindexCollider(ColliderRec& r) const;
+  // Brings the index in line with layers changed since it last looked; true when the layers
+  // of the mask hold few enough colliders to test directly.
+  bool fewInMask(LayerMask mask) const;
+  template <class Fn>
+  void forEachInMask(LayerMask mask, Fn&& fn) const;
+  // The fixtures a query in that box must test: the masked few, or what the tree finds there.
+  template <class Fn>
+  void forEachCandidate(const b2AABB& box, LayerMask mask, Fn&& fn) const;
 
   HostRec* makeHost(GameObject& obj, Body2D* comp);
   void destroyHost(HostRec* h);
@@ -278,6 +298,13 @@ class PhysicsImpl final : public b2ContactListener, public b2ContactFilter {
   bool delivering_ = false;
   int hold_ = 0;
   bool suppressed_ = false;
+
+  mutable std::vector<ColliderRec*> byLayer_[Layers::kCount];
+  mutable std::uint64_t layerChangesSeen_ = ~std::uint64_t(0);
+  mutable std::vector<b2Fixture*> fixtureScratch_;
+  mutable std::vector<Hit> castOut_;
+  mutable std::vector<ColliderRec*> foundOut_;
+  mutable std::vector<std::pair<float, ColliderRec*>> distanceScratch_;
 
   mutable std::vector<Collider2D::Part> parts_;
   mutable std::vector<BuiltShape> built_;

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_system.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -222,6 +223,7 @@ void PhysicsImpl::colliderStart(Collider2D& c) {
   HostRec* h = hostFor(*raw, nullptr);
   c.rec_ = raw;
   attach(*raw, *h);
+  indexCollider(*raw, raw->layer);
 }
 
 void PhysicsImpl::attach(ColliderRec& r, HostRec& h) {
@@ -382,6 +384,7 @@ void PhysicsImpl::colliderStop(Collider2D& c) {
   detach(*r);
   r->dead = true;
   enqueueStopExits(*r);
+  unindexCollider(*r);
   std::size_t i = r->index;
   std::unique_ptr<ColliderRec> owned = std::move(colliders_[i]);
   if (i + 1 != colliders_.size()) {
@@ -1155,21 +1158,83 @@ bool PhysicsImpl::accepts(const ColliderRec* r, const b2Fixture* f, LayerMask ma
   return (mask >> (r->comp->gameObject().layer() & 31)) & 1u;
 }
 
-namespace {
+void PhysicsImpl::indexCollider(ColliderRec& r, int layer) const {
+  auto& list = byLayer_[layer & 31];
+  r.queryLayer = layer & 31;
+  r.querySlot = list.size();
+  list.push_back(&r);
+}
+
+void PhysicsImpl::unindexCollider(ColliderRec& r) const {
+  if (r.queryLayer < 0) return;
+  auto& list = byLayer_[r.queryLayer];
+  ColliderRec* last = list.back();
+  list[r.querySlot] = last;
+  last->querySlot = r.querySlot;
+  list.pop_back();
+  r.queryLayer = -1;
+}
+
+bool PhysicsImpl::fewInMask(LayerMask mask) const {
+  if (layerChangesSeen_ != GameObject::layerChanges()) {
+    layerChangesSeen_ = GameObject::layerChanges();
+    for (auto& r : colliders_) {
+      const int live = r->comp->gameObject().layer() & 31;
+      if (live == r->queryLayer) continue;
+      unindexCollider(*r);
+      indexCollider(*r, live);
+    }
+  }
+  std::size_t n = 0;
+  for (LayerMask m = mask; m; m &= m - 1) {
+    n += byLayer_[std::countr_zero(m)].size();
+    if (n > kDirectQueryLimit) return false;
+  }
+  return true;
+}
+
+template <class Fn>
+void PhysicsImpl::forEachInMask(LayerMask mask, Fn&& fn) const {
+  for (LayerMask m = mask; m; m &= m - 1)
+    for (ColliderRec* r : byLayer_[std::countr_zero(m)])
+      for (b2Fixture* f : r->fixtures)
+        if (accepts(r, f, mask)) fn(r, f);
+}
+
+template <class Fn>
+void PhysicsImpl::forEachCandidate(const b2AABB& box, LayerMask mask, Fn&& fn) const {
+  if (fewInMask(mask)) {
+    forEachInMask(mask, fn);
+    return;
+  }
+  auto& found = fixtureScratch_;
+  found.clear();
+  CollectFixtures cb;
+  cb.out = &found;
+  world.QueryAABB(&cb, box);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (b2Fixture* f : found)
+    if (ColliderRec* r = rec(f); accepts(r, f, mask)) fn(r, f);
+}
+
 struct RayCollect final : b2RayCastCallback {
-  std::function<bool(const ColliderRec*, const b2Fixture*)> ok;
-  std::vector<PhysicsImpl::Hit>* out;
+  const PhysicsImpl* impl = nullptr;
+  LayerMask mask = 0;
+  std::vector<PhysicsImpl::Hit>* out = nullptr;
   bool firstOnly = false;
   float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
     auto* r = reinterpret_cast<ColliderRec*>(f->GetUserData().pointer);
-    if (!ok(r, f)) return -1;
+    if (!impl->accepts(r, f, mask)) return -1;
     out->push_back({r, p, n, frac});
     return firstOnly ? frac : 1.0f;
   }
 };
 
+namespace {
 // Each collider once (its nearest), nearest first, ties by creation.
 void sortHits(std::vector<PhysicsImpl::Hit>& hits) {
+  if (hits.size() < 2) return;
   std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) {
     return a.rec->id != b.rec->id ? a.rec->id < b.rec->id : a.fraction < b.fraction;
   });
@@ -1177,6 +1242,11 @@ void sortHits(std::vector<PhysicsImpl::Hit>& hits) {
   std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) {
     return a.fraction != b.fraction ? a.fraction < b.fraction : a.rec->id < b.rec->id;
   });
+}
+
+bool boxesMeet(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x && a.lowerBound.y <= b.upperBound.y &&
+         b.lowerBound.y <= a.upperBound.y;
 }
 }  // namespace
 
@@ -1186,24 +1256,34 @@ void PhysicsImpl::cast(Vec2 from, Vec2 to, LayerMask mask, bool firstOnly, std::
   b2Vec2 d = b - a;
   float len = d.Length();
   b2Vec2 back = len > 0 ? (-1.0f / len) * d : b2Vec2(0, 0);
+  b2AABB start;
+  start.lowerBound = a - b2Vec2(b2_linearSlop, b2_linearSlop);
+  start.upperBound = a + b2Vec2(b2_linearSlop, b2_linearSlop);
   // Box2D skips shapes that hold the start; they count here, at fraction 0.
-  std::vector<b2Fixture*> found;
-  CollectFixtures cb;
-  cb.out = &found;
-  b2AABB box;
-  box.lowerBound = a - b2Vec2(b2_linearSlop, b2_linearSlop);
-  box.upperBound = a + b2Vec2(b2_linearSlop, b2_linearSlop);
-  world.QueryAABB(&cb, box);
-  for (b2Fixture* f : found) {
-    ColliderRec* r = rec(f);
-    if (accepts(r, f, mask) && f->TestPoint(a)) out.push_back({r, a, back, 0.f});
-  }
+  forEachCandidate(start, mask, [&](ColliderRec* r, b2Fixture* f) {
+    if (f->TestPoint(a)) out.push_back({r, a, back, 0.f});
+  });
   if (len > 0 && !(firstOnly && !out.empty())) {
-    RayCollect rc;
-    rc.ok = [&](const ColliderRec* r, const b2Fixture* f) { return accepts(r, f, mask); };
-    rc.out = &out;
-    rc.firstOnly = firstOnly;
-    world.RayCast(&rc, a, b);
+    if (fewInMask(mask)) {
+      b2AABB line;
+      line.lowerBound = b2Min(a, b) - b2Vec2(b2_linearSlop, b2_linearSlop);
+      line.upperBound = b2Max(a, b) + b2Vec2(b2_linearSlop, b2_linearSlop);
+      b2RayCastInput in{a, b, 1.0f};
+      forEachInMask(mask, [&](ColliderRec* r, b2Fixture* f) {
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+          if (!boxesMeet(f->GetAABB(i), line)) continue;
+          b2RayCastOutput o;
+          if (f->RayCast(&o, in, i)) out.push_back({r, a + o.fraction * d, o.normal, o.fraction});
+        }
+      });
+    } else {
+      RayCollect rc;
+      rc.impl = this;
+      rc.mask = mask;
+      rc.out = &out;
+      rc.firstOnly = firstOnly;
+      world.RayCast(&rc, a, b);
+    }
   }
   sortHits(out);
   if (firstOnly && out.size() > 1) out.resize(1);
@@ -1216,26 +1296,19 @@ void PhysicsImpl::overlapCircle(Vec2 centre, float radius, LayerMask mask, std::
   circle.m_radius = std::max(radius, 0.f);
   b2Transform identity;
   identity.SetIdentity();
-  std::vector<b2Fixture*> found;
-  CollectFixtures cb;
-  cb.out = &found;
   b2AABB box;
   box.lowerBound.Set(centre.x - radius, centre.y - radius);
   box.upperBound.Set(centre.x + radius, centre.y + radius);
-  world.QueryAABB(&cb, box);
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  std::vector<std::pair<float, ColliderRec*>> hits;
+  auto& hits = distanceScratch_;
+  hits.clear();
   b2CircleShape point;
   point.m_p.Set(centre.x, centre.y);
   point.m_radius = 0;
-  for (b2Fixture* f : found) {
-    ColliderRec* r = rec(f);
-    if (!accepts(r, f, mask)) continue;
+  auto test = [&](ColliderRec* r, b2Fixture* f) {
     const b2Shape* s = f->GetShape();
     const b2Transform& xf = f->GetBody()->GetTransform();
     for (int32 i = 0; i < s->GetChildCount(); ++i) {
-      if (!b2TestOverlap(&circle, 0, s, i, identity, xf)) continue;
+      if (!boxesMeet(f->GetAABB(i), box) || !b2TestOverlap(&circle, 0, s, i, identity, xf)) continue;
       b2DistanceInput in;
       in.proxyA.Set(&point, 0);
       in.proxyB.Set(s, i);
@@ -1248,7 +1321,8 @@ void PhysicsImpl::overlapCircle(Vec2 centre, float radius, LayerMask mask, std::
       b2Distance(&dout, &cache, &in);
       hits.emplace_back(dout.distance, r);
     }
-  }
+  };
+  forEachCandidate(box, mask, test);
   std::sort(hits.begin(), hits.end(), [](auto& x, auto& y) {
     return x.second->id != y.second->id ? x.second->id < y.second->id : x.first < y.first;
   });
@@ -1262,17 +1336,17 @@ void PhysicsImpl::overlapCircle(Vec2 centre, float radius, LayerMask mask, std::
 void PhysicsImpl::overlapPoint(Vec2 p, LayerMask mask, std::vector<ColliderRec*>& out) const {
   out.clear();
   b2Vec2 q(p.x, p.y);
-  std::vector<b2Fixture*> found;
-  CollectFixtures cb;
-  cb.out = &found;
   b2AABB box;
   box.lowerBound = q - b2Vec2(b2_linearSlop, b2_linearSlop);
   box.upperBound = q + b2Vec2(b2_linearSlop, b2_linearSlop);
-  world.QueryAABB(&cb, box);
-  for (b2Fixture* f : found) {
-    ColliderRec* r = rec(f);
-    if (accepts(r, f, mask) && f->TestPoint(q)) out.push_back(r);
-  }
+  auto test = [&](ColliderRec* r, b2Fixture* f) {
+    for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+      if (boxesMeet(f->GetAABB(i), box) && f->TestPoint(q)) {
+        out.push_back(r);
+        return;
+      }
+  };
+  forEachCandidate(box, mask, test);
   std::sort(out.begin(), out.end(), [](auto* x, auto* y) { return x->id < y->id; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -1339,7 +1413,7 @@ Vec2 castEnd(Vec2 origin, Vec2 direction, float distance, float& length) {
 RaycastHit2D PhysicsSystem::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
   float len;
   Vec2 end = castEnd(origin, direction, distance, len);
-  std::vector<detail::PhysicsImpl::Hit> hits;
+  auto& hits = impl_->castScratch();
   impl_->cast(origin, end, mask, true, hits);
   return hits.empty() ? RaycastHit2D{} : toHit(hits[0], len);
 }
@@ -1347,7 +1421,7 @@ RaycastHit2D PhysicsSystem::raycast(Vec2 origin, Vec2 direction, float distance,
 std::vector<RaycastHit2D> PhysicsSystem::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
   float len;
   Vec2 end = castEnd(origin, direction, distance, len);
-  std::vector<detail::PhysicsImpl::Hit> hits;
+  auto& hits = impl_->castScratch();
   impl_->cast(origin, end, mask, false, hits);
   std::vector<RaycastHit2D> out;
   for (auto& h : hits) out.push_back(toHit(h, len));
@@ -1357,7 +1431,7 @@ std::vector<RaycastHit2D> PhysicsSystem::raycastAll(Vec2 origin, Vec2 direction,
 int PhysicsSystem::raycast(Vec2 origin, Vec2 direction, float distance, std::span<RaycastHit2D> out, LayerMask mask) const {
   float len;
   Vec2 end = castEnd(origin, direction, distance, len);
-  std::vector<detail::PhysicsImpl::Hit> hits;
+  auto& hits = impl_->castScratch();
   impl_->cast(origin, end, mask, false, hits);
   std::size_t n = std::min(hits.size(), out.size());
   for (std::size_t i = 0; i < n; ++i) out[i] = toHit(hits[i], len);
@@ -1365,13 +1439,13 @@ int PhysicsSystem::raycast(Vec2 origin, Vec2 direction, float distance, std::spa
 }
 
 RaycastHit2D PhysicsSystem::linecast(Vec2 from, Vec2 to, LayerMask mask) const {
-  std::vector<detail::PhysicsImpl::Hit> hits;
+  auto& hits = impl_->castScratch();
   impl_->cast(from, to, mask, true, hits);
   return hits.empty() ? RaycastHit2D{} : toHit(hits[0], Vec2::distance(from, to));
 }
 
 std::vector<RaycastHit2D> PhysicsSystem::linecastAll(Vec2 from, Vec2 to, LayerMask mask) const {
-  std::vector<detail::PhysicsImpl::Hit> hits;
+  auto& hits = impl_->castScratch();
   impl_->cast(from, to, mask, false, hits);
   std::vector<RaycastHit2D> out;
   float len = Vec2::distance(from, to);
@@ -1380,8 +1454,8 @@ std::vector<RaycastHit2D> PhysicsSystem::linecastAll(Vec2 from, Vec2 to, LayerMa
 }
 
 int PhysicsSystem::linecast(Vec2 from, Vec2 to, std::span<RaycastHit2D> out, LayerMask mask) const {
-  std::vector<detail::PhysicsImpl::Hit> hits;
-  impl_->cast(from, to, mask, false, hits);
+  auto& hits = impl_->castScratch();
+  impl_->cast(from, to, mask, out.size() <= 1, hits);
   float len = Vec2::distance(from, to);
   std::size_t n = std::min(hits.size(), out.size());
   for (std::size_t i = 0; i < n; ++i) out[i] = toHit(hits[i], len);
@@ -1389,13 +1463,13 @@ int PhysicsSystem::linecast(Vec2 from, Vec2 to, std::span<RaycastHit2D> out, Lay
 }
 
 Collider2D* PhysicsSystem::overlapCircle(Vec2 centre, float radius, LayerMask mask) const {
-  std::vector<detail::ColliderRec*> found;
+  auto& found = impl_->foundScratch();
   impl_->overlapCircle(centre, radius, mask, found);
   return found.empty() ? nullptr : found[0]->comp;
 }
 
 int PhysicsSystem::overlapCircle(Vec2 centre, float radius, std::span<Collider2D*> out, LayerMask mask) const {
-  std::vector<detail::ColliderRec*> found;
+  auto& found = impl_->foundScratch();
   impl_->overlapCircle(centre, radius, mask, found);
   std::size_t n = std::min(found.size(), out.size());
   for (std::size_t i = 0; i < n; ++i) out[i] = found[i]->comp;
@@ -1403,7 +1477,7 @@ int PhysicsSystem::overlapCircle(Vec2 centre, float radius, std::span<Collider2D
 }
 
 std::vector<Collider2D*> PhysicsSystem::overlapCircleAll(Vec2 centre, float radius, LayerMask mask) const {
-  std::vector<detail::ColliderRec*> found;
+  auto& found = impl_->foundScratch();
   impl_->overlapCircle(centre, radius, mask, found);
   std::vector<Collider2D*> out;
   for (auto* r : found) out.push_back(r->comp);
@@ -1411,13 +1485,13 @@ std::vector<Collider2D*> PhysicsSystem::overlapCircleAll(Vec2 centre, float radi
 }
 
 Collider2D* PhysicsSystem::overlapPoint(Vec2 p, LayerMask mask) const {
-  std::vector<detail::ColliderRec*> found;
+  auto& found = impl_->foundScratch();
   impl_->overlapPoint(p, mask, found);
   return found.empty() ? nullptr : found[0]->comp;
 }
 
 std::vector<Collider2D*> PhysicsSystem::overlapPointAll(Vec2 p, LayerMask mask) const {
-  std::vector<detail::ColliderRec*> found;
+  auto& found = impl_->foundScratch();
   impl_->overlapPoint(p, mask, found);
   std::vector<Collider2D*> out;
   for (auto* r : found) out.push_back(r->comp);

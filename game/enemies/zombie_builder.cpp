@@ -9,6 +9,7 @@
 #include "engine/physics/body.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "game/enemies/crowd.hpp"
 #include "game/enemies/enemy.hpp"
 #include "game/enemies/zombi_woman.hpp"
 #include "game/enemies/zombie_kinds.hpp"
@@ -78,11 +79,16 @@ void EnsureEnemyLayers() {
   const int ground = layers.define("Ground");
   layers.define("player");
   const int areas = layers.define("EnemyTrigger");
-  const int separation = layers.define("EnemySeparationTrigger");
+  const int separation = layers.define(kSeparationLayer);
+  const int zoneAreas = layers.define(kZombieAreaLayer);
   auto set = [&](int a, int b, bool meet) {
     if (layers.collides(a, b) != meet) layers.setCollides(a, b, meet);
   };
-  for (int l = 0; l < eng::Layers::kCount; ++l) set(sep, l, l == ground);
+  for (int l = 0; l < eng::Layers::kCount; ++l) set(sep, l, l == ground || l == zoneAreas);
+  // Separation areas meet one another only; areas that watch zombies (barriers, draw order,
+  // routes) meet their bodies and the survivor only.
+  for (int l = 0; l < eng::Layers::kCount; ++l) set(separation, l, l == separation);
+  for (int l = 0; l < eng::Layers::kCount; ++l) set(zoneAreas, l, l == sep || l == layers.index("player"));
   // A crowd's hit areas overlap one another all the time; as pairs they would cost the square
   // of the crowd every step and tell nobody anything.
   for (int l : {areas, separation, sep, ground}) set(areas, l, false);
@@ -140,6 +146,7 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   for (auto* p : parts.bloodPoints) z.bloodPoints.emplace_back(p);
   z.bloodRadius = parts.bloodRadius;
   if (setup.faceLeft) z.MyFlip.FlipX(zombie.transform(), true);
+  AddSeparationArea(zombie, z);
   // The crying woman waits out of sight until the generator mission releases her.
   if (setup.kind == ZombieKind::Crier) {
     if (setup.released) static_cast<ZombiWoman&>(z).state = 1000;

@@ -75,8 +75,10 @@ inline constexpr eng::Vec2 kShieldSize{0.35f, 1.9f};
 }  // namespace zombie_shape
 
 // The layers zombies live on: the body on "SepEnemy" meets only the ground (zombies pass
-// through each other, the survivor and bullets); the touch and bullet areas on "EnemyTrigger"
-// meet bullets and the survivor but not each other.
+// through each other, the survivor and bullets) and the areas on "ZombieArea" that watch
+// zombies (barriers, draw order, the truck's route); the touch and bullet areas on
+// "EnemyTrigger" meet bullets and the survivor but not each other; the separation area on
+// "EnemySeparationTrigger" meets only other separation areas.
 void EnsureEnemyLayers();
 
 // Builds a zombie of setup.kind; the behaviour is the object's Enemy.

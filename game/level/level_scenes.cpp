@@ -47,6 +47,10 @@ void registerLevelScenes(eng::Engine& engine) {
     // A level is playable once its map is drawn; the first one always is.
     if (n > 1 && !engine.resources().exists(mapPath(scene))) continue;
     engine.scenes().add(scene, [scene](eng::World& w) { buildLevel(w, scene); }, {{mapPath(scene)}});
+    // The streamed variant, cut from the same map when the content was built.
+    const std::string streamed = scene + "0";
+    if (engine.resources().exists(mapPath(streamed)))
+      engine.scenes().add(streamed, [streamed](eng::World& w) { buildLevel(w, streamed); }, {{mapPath(streamed)}});
   }
 }
 

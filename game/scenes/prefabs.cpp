@@ -64,6 +64,7 @@ void registerAllPrefabs() {
   registerHudPrefabs();
   registerEnemyPrefabs();
   registerEnemyDevicePrefabs();
+  registerCrowdPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {

@@ -148,3 +148,40 @@ TEST_F(PhysicsTest, TapReachesTheTopmostColliderObject) {
   EXPECT_FALSE(phys().tapAt({3, 0}));
   EXPECT_EQ(log.plain(), (std::vector<std::string>{"Front tap", "Back tap"}));
 }
+
+// A crowd on one layer and a few colliders on another: a mask naming only the few is answered
+// by testing those directly, and must give what walking the whole world gives.
+TEST_F(PhysicsQueryTest, MaskedFewAnswerAsTheWholeWorldDoes) {
+  const int crowd = eng::layers().define("Crowd");
+  for (int i = 0; i < 60; ++i)
+    place(("C" + std::to_string(i)).c_str(), 0.5f * float(i), crowd, true).transform().setPosition({0.5f * float(i), 3, 0});
+  steps(1);
+  const eng::LayerMask few = eng::Layers::bit(player) | eng::Layers::bit(ground);
+  EXPECT_EQ(names(phys().linecastAll({0, 0}, {10, 0}, few)), (std::vector<std::string>{"Near", "Far"}));
+  EXPECT_EQ(phys().linecast({0, 0}, {10, 0}, eng::Layers::bit(player)).collider->gameObject().name(), "Far");
+  eng::RaycastHit2D one[1];
+  ASSERT_EQ(phys().linecast({10, 0}, {0, 0}, std::span(one), few), 1);
+  EXPECT_EQ(one[0].collider->gameObject().name(), "Far") << "nearest first from the other end";
+  EXPECT_NEAR(one[0].distance, 3.5f, 0.02f);
+  // Starting inside counts, at distance 0.
+  auto inside = phys().linecastAll({6, 0}, {6, 5}, few);
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_EQ(inside[0].distance, 0.f);
+  EXPECT_EQ(names(phys().overlapCircleAll({4, 0}, 2.2f, few)), (std::vector<std::string>{"Near", "Far"}));
+  EXPECT_EQ(phys().overlapPoint({6.2f, 0.2f}, few)->gameObject().name(), "Far");
+  EXPECT_EQ(phys().overlapPoint({4, 0}, few), nullptr);
+
+  // The crowd's own layer is large: the tree answers, with the same rules.
+  auto crowdHits = phys().linecastAll({-1, 3}, {40, 3}, eng::Layers::bit(crowd));
+  ASSERT_EQ(crowdHits.size(), 60u);
+  EXPECT_EQ(crowdHits[0].collider->gameObject().name(), "C0");
+  EXPECT_EQ(crowdHits[59].collider->gameObject().name(), "C59");
+
+  // A layer changed since the last step is already seen by the next query.
+  world().find("Hidden")->setLayer(player);
+  world().find("Near")->setLayer(crowd);
+  EXPECT_EQ(names(phys().linecastAll({0, 0}, {10, 0}, few)), (std::vector<std::string>{"Far", "Hidden"}));
+  // A disabled collider is skipped on the direct path too.
+  world().find("Far")->get<eng::BoxCollider2D>()->setEnabled(false);
+  EXPECT_EQ(names(phys().linecastAll({0, 0}, {10, 0}, few)), (std::vector<std::string>{"Hidden"}));
+}

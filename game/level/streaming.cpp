@@ -1,0 +1,192 @@
+#include "game/level/streaming.hpp"
+
+#include <unordered_set>
+
+#include "engine/assets/resources.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "game/core/game_manager.hpp"
+#include "game/level/map_loader.hpp"
+#include "game/level/tiled_map.hpp"
+
+namespace holdout {
+
+namespace {
+
+std::string mapFile(const std::string& piece) { return "maps/" + piece + ".tmj"; }
+
+class MapPieceSource final : public PieceSource {
+ public:
+  struct Read final : Request {
+    std::shared_ptr<eng::AsyncRead> read;
+    bool done() const override { return read->done.load(); }
+  };
+
+  bool exists(const std::string& path) const override { return eng::resources().exists(mapFile(path)); }
+
+  std::shared_ptr<Request> request(const std::string& path) override {
+    auto r = std::make_shared<Read>();
+    r->read = eng::resources().readAsync(mapFile(path));
+    return r;
+  }
+
+  eng::GameObject* build(const std::shared_ptr<Request>& req, eng::GameObject& parent) override {
+    auto* r = dynamic_cast<Read*>(req.get());
+    if (!r || !r->done() || !r->read->ok) return nullptr;
+    return fromText(std::string(r->read->bytes.begin(), r->read->bytes.end()), r->read->path, parent);
+  }
+
+  eng::GameObject* buildNow(const std::string& path, eng::GameObject& parent) override {
+    auto text = eng::resources().readText(mapFile(path));
+    return text ? fromText(*text, mapFile(path), parent) : nullptr;
+  }
+
+ private:
+  static eng::GameObject* fromText(const std::string& text, const std::string& file, eng::GameObject& parent) {
+    std::vector<std::string> problems;
+    auto map = readTiledMap(text, file, problems);
+    for (const auto& p : problems) eng::log::error(p);
+    if (!map || !problems.empty()) return nullptr;
+    eng::World& w = parent.world();
+    const auto old = w.roots();
+    const std::unordered_set<eng::GameObject*> before(old.begin(), old.end());
+    buildTiledMap(w, *map);
+    const float x = map->properties.value("x", 0.f);
+    auto& root = w.create(file, &parent);
+    root.transform().setPosition({x, 0, 0});
+    for (auto* g : w.roots())
+      if (!before.count(g) && g != &root) g->setParent(&root, true);
+    return &root;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PieceSource> MakeMapPieceSource() { return std::make_unique<MapPieceSource>(); }
+
+float AsynLoadMngZ2::heroX() const { return trHero ? trHero->transform().position().x : 0.f; }
+
+float AsynLoadMngZ2::slotX(int i) const { return trObj[std::size_t(i)]->transform().position().x; }
+
+void AsynLoadMngZ2::put(int i, eng::GameObject* piece) {
+  piece->setParent(&gameObject(), true);
+  trObj[std::size_t(i)] = piece;
+  loads_.push_back(i);
+}
+
+bool AsynLoadMngZ2::loadNow(int i) {
+  eng::GameObject* piece = source_->exists(piecePath(i)) ? source_->buildNow(piecePath(i), gameObject()) : nullptr;
+  if (!piece) {
+    logMissing(i);
+    return false;
+  }
+  put(i, piece);
+  return true;
+}
+
+void AsynLoadMngZ2::drop(int i) {
+  if (!usable(i)) return;
+  gameObject().world().destroy(trObj[std::size_t(i)].get());
+  trObj[std::size_t(i)] = nullptr;
+  releasePending_ = true;
+}
+
+void AsynLoadMngZ2::unloadPass(float h) {
+  // Never past the other end: a survivor who outruns the loads keeps the piece he is on.
+  while (i1 < i2 && slotX(i1) < h - Dmax) drop(i1++);
+  while (i2 > i1 && slotX(i2) > h + Dmax) drop(i2--);
+}
+
+void AsynLoadMngZ2::syncPass() {
+  const float h = heroX();
+  while (i1 > 0 && slotX(i1) >= h - Dmin && loadNow(i1 - 1)) --i1;
+  while (i1 < i2 && slotX(i1) < h - Dmax) drop(i1++);
+  while (i2 < imax && slotX(i2) <= h + Dmin && loadNow(i2 + 1)) ++i2;
+  while (i2 > i1 && slotX(i2) > h + Dmax) drop(i2--);
+}
+
+void AsynLoadMngZ2::start() {
+  dirName = gameObject().name();
+  if (!source_) source_ = MakeMapPieceSource();
+  if (!trHero) trHero = gameObject().world().find("Ruvel");
+  if (!trHero) eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": no object named \"Ruvel\"; pieces stream around x = 0");
+  if (imax < 0) {
+    eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": imax is " + std::to_string(imax) + "; no pieces to stream");
+    broken_ = true;
+    return;
+  }
+  trObj.assign(std::size_t(imax) + 1, nullptr);
+  // The window starts at the first piece that is there.
+  int first = 0;
+  while (first <= imax && !loadNow(first)) ++first;
+  if (first > imax) {
+    broken_ = true;
+    return;
+  }
+  i1 = i2 = first;
+  syncPass();
+}
+
+void AsynLoadMngZ2::logMissing(int i) const {
+  eng::log::error("AsynLoadMngZ2 \"" + dirName + "\": piece " + std::to_string(i) + " (" + piecePath(i) +
+                  ") is missing; the level goes on without it");
+}
+
+void AsynLoadMngZ2::startLoad(int want, Side& side) {
+  if (side.pending || missing_.count(want)) return;
+  side.want = want;
+  if (!source_->exists(piecePath(want))) {
+    missing_.insert(want);
+    logMissing(want);
+    return;
+  }
+  side.req = source_->request(piecePath(want));
+  side.pending = true;
+}
+
+bool AsynLoadMngZ2::finishLoad(int neighbour, Side& side) {
+  if (!side.pending || !side.req || !side.req->done()) return false;
+  side.pending = false;
+  auto req = std::move(side.req);
+  // Put in only next to the window as it is now; a load the window has moved away from is
+  // dropped (the piece would land in the wrong slot, or twice).
+  if (side.want != neighbour || usable(side.want)) return false;
+  eng::GameObject* piece = source_->build(req, gameObject());
+  if (!piece) return false;
+  put(side.want, piece);
+  return true;
+}
+
+void AsynLoadMngZ2::backgroundPass() {
+  const float h = heroX();
+  Side left{bL, wantLeft, resLeft}, right{bR, wantRight, resRight};
+  if (i1 > 0 && slotX(i1) >= h - Dmin) startLoad(i1 - 1, left);
+  if (finishLoad(i1 - 1, left)) --i1;
+  unloadPass(h);
+  if (i2 < imax && slotX(i2) <= h + Dmin) startLoad(i2 + 1, right);
+  if (finishLoad(i2 + 1, right)) ++i2;
+  unloadPass(h);
+}
+
+void AsynLoadMngZ2::update() {
+  if (delay < 2) {
+    ++delay;
+    if (delay == 2) {
+      ++readyCalls_;
+      if (GM::s) GM::s->LevelLoadingComplete();
+    }
+    return;
+  }
+  if (releasePending_) {
+    releasePending_ = false;
+    source_->releaseUnused();
+  }
+  if (!broken_) backgroundPass();
+}
+
+void AsynLoadMngZ2::onLowMemory() {
+  if (source_) source_->releaseUnused();
+}
+
+}  // namespace holdout
