@@ -55,7 +55,7 @@ TEST_F(StartupTest, TheQuestionShowsTheFixedPrefixAndThePolicyButtonOpensTheSett
   auto* gdpr = world().findObjectOfType<holdout::GDPR>();
   ASSERT_NE(gdpr, nullptr);
   ASSERT_TRUE(gdpr->mainText);
-  EXPECT_EQ(gdpr->mainText->text, "Brevant Demo" + gdpr->mainString);
+  EXPECT_EQ(gdpr->mainText->text, "Holdout" + gdpr->mainString) << "headed with the game's name";
   EXPECT_NE(gdpr->mainText->text.find(text("GDPR_Question")), std::string::npos);
   click("ConsentCanvas/MainPanel/Policy");
   ASSERT_EQ(platform().openedUrls.size(), 1u);
