@@ -2,6 +2,7 @@
 // and what the advertising start scene hands the advertising service before the menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/ui/ui.hpp"
@@ -101,12 +102,17 @@ TEST_F(StartupTest, TheAdvertStartSceneShowsItsProgressOnTheWayToTheMenu) {
   answeredBefore();
   open("Boot", 2);
   ASSERT_EQ(engine().scenes().activeName(), "BrevantDemo");
-  auto* fill = eng::findUiPath(world(), "StartCanvas/Bar/Fill");
+  frames(1);
+  auto* fill = eng::findUiPath(world(), "StartCanvas/LoadPanel/Bar/Fill");
+  auto* percent = eng::findUiPath(world(), "StartCanvas/LoadPanel/Percent");
   ASSERT_NE(fill, nullptr);
+  ASSERT_NE(percent, nullptr);
   float last = 0;
   while (engine().scenes().activeName() == "BrevantDemo") {
     const float now = fill->get<eng::Image>()->fillAmount;
     EXPECT_GE(now, last);
+    const std::string label = percent->get<eng::Label>()->text;
+    EXPECT_EQ(label, std::to_string(int(std::lround(now * 100))) + " %");
     last = now;
     frames(1);
   }
