@@ -93,13 +93,17 @@ class Demo {
     }
     step("menu", "Main menu");
     if (!script("click MenuCanvas/MainButtons/Play\nframes 2")) return false;
-    step("play", "Play: a new story");
+    // In a data folder whose story is under way the same button continues it at the camp.
+    resumed_ = number(state(), "account", "level") > 0;
+    step("play", resumed_ ? "Play: continue the story" : "Play: a new story");
     if (!script("click MenuCanvas/PlayPanel/Sheet/NewGame\nframes 20")) return false;
-    step("loading", "Loading Level01");
+    step("loading", resumed_ ? "Loading the camp" : "Loading Level01");
+    if (resumed_) return true;
     return until("Level01", [&] { return scene() == "Level01" && !overlayShown(); });
   }
 
   bool level() {
+    if (resumed_) return true;
     const json s = state();
     const json& hero = survivor(s);
     const json& name = field(hero, "name");
@@ -122,6 +126,7 @@ class Demo {
     if (!script("release J\nrelease Right\nseconds 4")) return false;
     const json end = state();
     if (flag(end, "level", "dead")) {
+      fallen_ = true;
       step("fallen", "The survivor fell; the death screen");
       if (!script("click HUD/DiePanel/MainMenu\nseconds 3")) return false;
       return step("menu-again", "Back at the main menu");
@@ -133,10 +138,10 @@ class Demo {
   }
 
   bool camp() {
-    if (scene() == "MainMenu") return true;
+    if (fallen_) return true;
     if (!until("the camp", [&] { return scene() == "Base" && !overlayShown(); })) return false;
     if (!script("seconds 1")) return false;
-    return step("camp", "The camp: the earnings are paid in, a new day");
+    return step("camp", resumed_ ? "The camp, where the story stands" : "The camp: the earnings are paid in, a new day");
   }
 
   // ------------------------------------------------------------------ helpers
@@ -254,6 +259,8 @@ class Demo {
   DemoOptions o_;
   int shots_ = 0;
   int kills_ = 0;
+  bool resumed_ = false;  // the data folder's story was under way: the camp, not Level01
+  bool fallen_ = false;
 };
 
 }  // namespace

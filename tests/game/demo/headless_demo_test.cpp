@@ -37,6 +37,15 @@ DemoRun demo(const std::string& extra) {
   return r;
 }
 
+// The screenshots' folder the demo names in its last lines, removed once a test is done with it.
+void removeShots(const DemoRun& r) {
+  const std::string tag = "Screenshots, one per step: ";
+  const std::size_t at = r.out.find(tag);
+  if (at == std::string::npos) return;
+  const std::size_t end = r.out.find('\n', at);
+  fs::remove_all(r.out.substr(at + tag.size(), end - at - tag.size()));
+}
+
 struct Step {
   int number, kills, money, earned, day;
   std::string what;
@@ -115,6 +124,20 @@ TEST(HeadlessDemo, DumpPrintsEachStepAsJson) {
   EXPECT_EQ(states.front()["scene"], "GDPR");
   EXPECT_EQ(states.back()["scene"], "Base");
   fs::remove_all(fs::path(states.back()["screenshot"].get<std::string>()).parent_path());
+}
+
+TEST(HeadlessDemo, InAFolderWhoseStoryIsUnderWayItContinuesAtTheCamp) {
+  const std::string dir = testing_support::makeTempDir("holdout-demo-data");
+  const DemoRun first = demo("--data-dir " + dir);
+  removeShots(first);
+  ASSERT_EQ(first.status, 0);
+  const DemoRun again = demo("--data-dir " + dir);
+  removeShots(again);
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("continue the story"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("Level01"), std::string::npos) << "the played level is not played again";
+  EXPECT_NE(again.out.find("The camp"), std::string::npos) << again.out;
+  fs::remove_all(dir);
 }
 
 TEST(HeadlessDemo, DumpAloneIsRefusedWithAReason) {
