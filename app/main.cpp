@@ -18,6 +18,7 @@
 #include "engine/core/random.hpp"
 #include "engine/platform/platform.hpp"
 #include "game/game_setup.hpp"
+#include "game/headless_demo.hpp"
 
 namespace {
 
@@ -25,7 +26,9 @@ const char* kUsage =
     "Usage: holdout [options]\n"
     "  --headless            run without a window or sound (for scripts and tests)\n"
     "  --script FILE|-       drive a headless run with a script (\"-\": standard input)\n"
-    "  --demo                run the built-in headless demo\n"
+    "  --demo                play the game headless from its first screen to the camp,\n"
+    "                        one line and one screenshot per step\n"
+    "  --dump                with --demo: print each step's state as JSON instead\n"
     "  --seed N              make the run repeatable\n"
     "  --data-dir DIR        where saves and settings live\n"
     "  --content DIR         where the baked content is\n"
@@ -68,6 +71,8 @@ int parseArgs(int argc, char** argv, RunOptions& o) {
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+    } else if (a == "--dump") {
+      o.dump = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--seed") {
@@ -111,11 +116,15 @@ int parseArgs(int argc, char** argv, RunOptions& o) {
     std::fprintf(stderr, "holdout: --script and --demo cannot be used together\n");
     return 2;
   }
+  if (o.dump && !o.demo) {
+    std::fprintf(stderr, "holdout: --dump goes with --demo (a script prints its state with \"dump -\")\n");
+    return 2;
+  }
   return 0;
 }
 
-std::string makeTempDataDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "holdout-XXXXXX").string();
+std::string makeTempDir(const char* prefix) {
+  std::string templ = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (!mkdtemp(templ.data())) return {};
   return templ;
 }
@@ -125,6 +134,8 @@ std::string makeTempDataDir() {
 int main(int argc, char** argv) {
   RunOptions opts;
   if (int rc = parseArgs(argc, argv, opts); rc != 0) return rc < 0 ? 0 : rc;
+  // The demo's steps speak for themselves; only trouble is worth a line of the log.
+  if (opts.demo) eng::log::setEchoLevel(eng::LogLevel::Warning);
 
   std::string script;
   if (opts.headless) {
@@ -141,11 +152,11 @@ int main(int argc, char** argv) {
       std::stringstream ss;
       ss << in.rdbuf();
       script = ss.str();
-    } else {
-      script = holdout::demoScript();
     }
   }
 
+  // The demo plays the same game every time unless told otherwise.
+  if (opts.demo && !opts.seed) opts.seed = 1;
   if (opts.seed) eng::seedAll(*opts.seed);
 
   eng::EngineConfig cfg;
@@ -165,7 +176,7 @@ int main(int argc, char** argv) {
 
   std::string dataDir = opts.dataDir;
   // A headless run never touches the player's own saves unless told to.
-  if (dataDir.empty()) dataDir = opts.headless ? makeTempDataDir() : eng::defaultDataDir();
+  if (dataDir.empty()) dataDir = opts.headless ? makeTempDir("holdout") : eng::defaultDataDir();
   if (dataDir.empty()) {
     std::fprintf(stderr, "holdout: no folder for saves and settings could be found or made\n");
     return 1;
@@ -188,6 +199,18 @@ int main(int argc, char** argv) {
   eng::ScriptDriver driver(engine);
   installDriverCommands(driver, opts);
   holdout::registerDriver(driver);
+  if (opts.demo) {
+    holdout::DemoOptions demo;
+    demo.shotDir = makeTempDir("holdout-demo");
+    demo.json = opts.dump;
+    if (demo.shotDir.empty()) {
+      std::fprintf(stderr, "holdout: no folder for the demo's screenshots could be made\n");
+      return 1;
+    }
+    engine.scenes().load(holdout::startScene());
+    driver.runFrames(1);
+    return holdout::runDemo(driver, demo);
+  }
   std::string error;
   if (!driver.load(script, &error)) {
     std::fprintf(stderr, "holdout: script %s\n", error.c_str());

@@ -6,6 +6,7 @@
 struct RunOptions {
   bool headless = false;
   bool demo = false;
+  bool dump = false;  // the demo prints each step's state as JSON
   bool fullscreen = false;
   std::optional<std::uint64_t> seed;
   std::string dataDir;

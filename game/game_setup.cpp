@@ -116,11 +116,4 @@ void registerDriver(eng::ScriptDriver& driver) {
 
 const char* startScene() { return "Boot"; }
 
-const char* demoScript() {
-  return "# The built-in demo: start, run a few seconds, show the state.\n"
-         "frames 60\n"
-         "seconds 2\n"
-         "dump -\n";
-}
-
 }  // namespace holdout

@@ -1,6 +1,6 @@
 #pragma once
-// What the executable needs from the game: its scenes, its part of the driver's dump, where it
-// starts, and the demo that runs when there is no screen.
+// What the executable needs from the game: its scenes, its part of the driver's dump and where
+// it starts (the demo that runs when there is no screen is game/headless_demo.hpp).
 namespace eng {
 class Engine;
 class ScriptDriver;
@@ -11,6 +11,5 @@ namespace holdout {
 void registerScenes(eng::Engine& engine);
 void registerDriver(eng::ScriptDriver& driver);
 const char* startScene();
-const char* demoScript();
 
 }  // namespace holdout

@@ -1,7 +1,5 @@
 #include "game/frontend/brevant_demo.hpp"
 
-#include <cmath>
-
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/prefs.hpp"
@@ -14,13 +12,6 @@ void BrevantDemo::start() {
   const bool existed = bool(AdvertManager::instance);
   auto& adverts = AdvertManager::Inst();
   if (!existed) adverts.PrintStat();
-  load_ = eng::scenes().loadAsync(kNextScene);
-}
-
-void BrevantDemo::update() {
-  const float p = load_ ? load_->progress() : 0.0f;
-  if (bar) bar->fillAmount = p;
-  if (label) label->setText(std::to_string(int(std::lround(p * 100))) + "%");
 }
 
 }  // namespace holdout

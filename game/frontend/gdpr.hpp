@@ -13,7 +13,8 @@ namespace holdout {
 class GDPR final : public eng::Behaviour {
   ENG_COMPONENT(GDPR)
  public:
-  static constexpr const char* kPrefix = "Brevant Demo";
+  // The page is headed with the game's name, the same in every language.
+  static constexpr const char* kPrefix = "Holdout";
 
   eng::Ref<eng::GameObject> mainPanel;
   eng::Ref<eng::Label> mainText;

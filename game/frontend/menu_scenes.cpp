@@ -10,6 +10,7 @@
 #include "engine/platform/prefs.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/core/go_to_next_scene.hpp"
 #include "game/frontend/advert_manager.hpp"
 #include "game/frontend/advert_provider.hpp"
 #include "game/frontend/brevant_demo.hpp"
@@ -95,13 +96,22 @@ void buildConsent(eng::World& w) {
   close.gameObject().get<eng::RectTransform>()->setAnchors({1, 1}, {1, 1}).setAnchoredPosition({-95, -45});
 }
 
+// Hands the consent to the advertising service, then goes on to the menu in the background
+// with its progress on the screen's own panel.
 void buildAdvertStart(eng::World& w) {
   auto& canvas = ui::CanvasRoot(w, "StartCanvas", 0);
   buildBackdrop(w, canvas, false);
-  auto& demo = w.create("BrevantDemo").add<BrevantDemo>();
-  ui::Caption(w, canvas, "Title", {0, 60}, {640, 64}, "Loading", 44, "Loading...");
-  demo.bar = &progressBar(w, canvas, {0, -10});
-  demo.label = &ui::Caption(w, canvas, "Percent", {0, -60}, {240, 48}, "", 32, "0%");
+  w.create("BrevantDemo").add<BrevantDemo>();
+  auto& panel = ui::Box(w, canvas, "LoadPanel", {0, 0}, {1280, 720});
+  ui::Caption(w, panel, "Title", {0, 60}, {640, 64}, "Loading", 44, "Loading...");
+  auto& next = w.create("NextScene").add<GoToNextScene>();
+  next.SceneName = BrevantDemo::kNextScene;
+  next.LoadAsync = true;
+  next.LoadPanel = &panel;
+  next.iBar = &progressBar(w, panel, {0, -10});
+  next.LoadText = &ui::Caption(w, panel, "Percent", {0, -60}, {240, 48}, "", 32, "0 %");
+  next.gameObject().add<LoadScene>().NextScene = &next;
+  panel.setActive(false);
 }
 
 // A framed panel hidden behind a shade that keeps the menu underneath from reacting.

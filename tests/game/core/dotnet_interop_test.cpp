@@ -9,6 +9,7 @@
 
 #include "game/core/core_test_util.hpp"
 #include "game/core/nrbf.hpp"
+#include "support/process.hpp"
 
 namespace holdout {
 namespace {
@@ -30,22 +31,9 @@ std::string FindTool(const char* name) {
   return "";
 }
 
-struct ProcResult {
-  int status = -1;
-  std::string out;
-};
+using ProcResult = testing_support::ProcessOutput;
 
-ProcResult Shell(const std::string& cmd) {
-  ProcResult r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+ProcResult Shell(const std::string& cmd) { return testing_support::runProcess(cmd + " 2>&1"); }
 
 std::string Q(const fs::path& p) {
   std::string s = "'";

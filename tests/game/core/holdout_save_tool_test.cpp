@@ -7,6 +7,7 @@
 #include "game/core/core_test_util.hpp"
 #include "game/core/nrbf.hpp"
 #include "game/core/save_json.hpp"
+#include "support/process.hpp"
 
 namespace holdout {
 namespace {
@@ -19,14 +20,9 @@ struct ProcResult {
 ProcResult Tool(const std::string& args) {
   ProcResult r;
 #ifdef HOLDOUT_SAVE_TOOL
-  const std::string cmd = std::string("'") + HOLDOUT_SAVE_TOOL + "' " + args + " 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+  const auto run = testing_support::runProcess(std::string("'") + HOLDOUT_SAVE_TOOL + "' " + args + " 2>/dev/null");
+  r.status = run.status;
+  r.out = run.out;
 #else
   (void)args;
 #endif

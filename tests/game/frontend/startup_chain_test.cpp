@@ -2,6 +2,7 @@
 // and what the advertising start scene hands the advertising service before the menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/ui/ui.hpp"
@@ -55,7 +56,7 @@ TEST_F(StartupTest, TheQuestionShowsTheFixedPrefixAndThePolicyButtonOpensTheSett
   auto* gdpr = world().findObjectOfType<holdout::GDPR>();
   ASSERT_NE(gdpr, nullptr);
   ASSERT_TRUE(gdpr->mainText);
-  EXPECT_EQ(gdpr->mainText->text, "Brevant Demo" + gdpr->mainString);
+  EXPECT_EQ(gdpr->mainText->text, "Holdout" + gdpr->mainString) << "headed with the game's name";
   EXPECT_NE(gdpr->mainText->text.find(text("GDPR_Question")), std::string::npos);
   click("ConsentCanvas/MainPanel/Policy");
   ASSERT_EQ(platform().openedUrls.size(), 1u);
@@ -101,12 +102,17 @@ TEST_F(StartupTest, TheAdvertStartSceneShowsItsProgressOnTheWayToTheMenu) {
   answeredBefore();
   open("Boot", 2);
   ASSERT_EQ(engine().scenes().activeName(), "BrevantDemo");
-  auto* fill = eng::findUiPath(world(), "StartCanvas/Bar/Fill");
+  frames(1);
+  auto* fill = eng::findUiPath(world(), "StartCanvas/LoadPanel/Bar/Fill");
+  auto* percent = eng::findUiPath(world(), "StartCanvas/LoadPanel/Percent");
   ASSERT_NE(fill, nullptr);
+  ASSERT_NE(percent, nullptr);
   float last = 0;
   while (engine().scenes().activeName() == "BrevantDemo") {
     const float now = fill->get<eng::Image>()->fillAmount;
     EXPECT_GE(now, last);
+    const std::string label = percent->get<eng::Label>()->text;
+    EXPECT_EQ(label, std::to_string(int(std::lround(now * 100))) + " %");
     last = now;
     frames(1);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/level/level_test_support.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -15,16 +16,9 @@ struct ToolRun {
 };
 
 ToolRun mapCheck(const std::string& args) {
-  ToolRun r;
-  const std::string cmd = "'" HOLDOUT_BINARY_DIR "/map_check' " + args + " 2>&1 >/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-  return r;
+  // Its complaints go to standard error; those are what is read here.
+  const auto run = testing_support::runProcess("'" HOLDOUT_BINARY_DIR "/map_check' " + args + " 2>&1 >/dev/null");
+  return {run.status, run.out};
 }
 
 TEST(MapCheckTool, PassesTheShippedLevelsAndFailsABadMap) {
