@@ -171,9 +171,7 @@ std::string alreadyRunningText(eng::Engine& engine) {
   return it == table.end() || it->second.empty() ? text : it->second;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   RunOptions opts;
   if (int rc = parseArgs(argc, argv, opts); rc != 0) return rc < 0 ? 0 : rc;
 
@@ -282,4 +280,19 @@ int main(int argc, char** argv) {
   int rc = driver.run(&error);
   if (rc != 0) std::fprintf(stderr, "holdout: script %s\n", error.c_str());
   return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The readers of outside data refuse bad input themselves; this is the last line, so that
+  // even a fault of ours ends with a message rather than an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "holdout: stopped by an unexpected failure: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "holdout: stopped by an unexpected failure\n");
+  }
+  return 1;
 }

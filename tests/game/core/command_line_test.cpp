@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +23,8 @@ struct RunResult {
   std::string out;  // standard output and error together
 };
 
-RunResult holdout(const std::string& args, const std::string& env = "") {
+RunResult run(const std::string& cmd) {
   RunResult r;
-  const std::string cmd = env + " '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout' " + args + " 2>&1 </dev/null";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -33,6 +33,10 @@ RunResult holdout(const std::string& args, const std::string& env = "") {
   const int st = ::pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
   return r;
+}
+
+RunResult holdout(const std::string& args, const std::string& env = "") {
+  return run(env + " '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout' " + args + " 2>&1 </dev/null");
 }
 
 class CommandLine : public ::testing::Test {
@@ -104,6 +108,15 @@ TEST_F(CommandLine, ASecondCopyOnTheSameDataFolderSaysTheGameIsRunning) {
   ::close(fd);
   RunResult after = holdout("--headless --demo --data-dir " + dir + "/data");
   EXPECT_EQ(after.status, 0) << after.out;
+}
+
+// holdout-save meets a pipe named like a save: refused at once, not waited on.
+TEST_F(CommandLine, TheSaveToolRefusesAPipeWithoutWaiting) {
+  const std::string fifo = dir + "/save.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  RunResult r = run("timeout 20 '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout-save' dump '" + fifo + "' 2>&1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
 }
 
 }  // namespace
