@@ -49,6 +49,8 @@ struct Target {
   int (*body)(const std::uint8_t*, std::size_t);
 };
 
+void PrintTo(const Target& t, std::ostream* os) { *os << t.corpus; }
+
 class FuzzSeeds : public ::testing::TestWithParam<Target> {};
 
 TEST_P(FuzzSeeds, SeedsAndTheirMutationsAreHandled) {
