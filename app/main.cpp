@@ -16,7 +16,10 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/assets/resources.hpp"
+#include "engine/platform/data_lock.hpp"
 #include "engine/platform/platform.hpp"
+#include "game/frontend/localization_manager.hpp"
 #include "game/game_setup.hpp"
 #include "game/headless_demo.hpp"
 
@@ -129,9 +132,55 @@ std::string makeTempDir(const char* prefix) {
   return templ;
 }
 
-}  // namespace
+// Removes the headless run's own temporary data folder however main returns; it is declared
+// before the engine, so the engine (which writes the settings on the way out) goes first.
+struct TempFolder {
+  std::string path;
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
 
-int main(int argc, char** argv) {
+// Empty when dir can hold saves (made if missing), else why not.
+std::string checkDataDir(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "is not a folder";
+  fs::create_directories(dir, ec);
+  if (ec) return "cannot be made: " + ec.message();
+  const std::string probe = (fs::path(dir) / ".holdout-write-test").string();
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) return "cannot be written to";
+  std::fclose(f);
+  fs::remove(probe, ec);
+  return {};
+}
+
+// Baked content has the data tables and the language packs; a folder without them is not it.
+bool looksLikeContent(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(dir) / "data" / "heroes.json", ec) &&
+         fs::is_directory(fs::path(dir) / "Localization" / "LocalizationPacks", ec);
+}
+
+// The already-running message in the language the game would pick; English when the texts
+// cannot be read.
+std::string alreadyRunningText(eng::Engine& engine) {
+  std::string text = "Holdout is already running with this data folder.";
+  const std::string code = holdout::LanguageCodeFromSystemLanguage(engine.platform().systemLanguage());
+  auto& res = engine.resources();
+  auto file = res.findWithExtension(std::string(holdout::LocalizationManager::kTextsFolder) + "/" + code, {"", ".json"});
+  if (!file) return text;
+  auto bytes = res.readBytes(*file);
+  if (!bytes) return text;
+  auto table = holdout::ParseLocalizationTexts(holdout::DecodeUtf8(*bytes), *file);
+  auto it = table.find("AlreadyRunning");
+  return it == table.end() || it->second.empty() ? text : it->second;
+}
+
+int run(int argc, char** argv) {
   RunOptions opts;
   if (int rc = parseArgs(argc, argv, opts); rc != 0) return rc < 0 ? 0 : rc;
   // The demo's steps speak for themselves; only trouble is worth a line of the log.
@@ -144,6 +193,11 @@ int main(int argc, char** argv) {
       ss << std::cin.rdbuf();
       script = ss.str();
     } else if (!opts.script.empty()) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(opts.script, ec)) {
+        std::fprintf(stderr, "holdout: the script \"%s\" is not a file\n", opts.script.c_str());
+        return 2;
+      }
       std::ifstream in(opts.script, std::ios::binary);
       if (!in) {
         std::fprintf(stderr, "holdout: cannot read the script \"%s\"\n", opts.script.c_str());
@@ -157,11 +211,26 @@ int main(int argc, char** argv) {
 
   // The demo plays the same game every time unless told otherwise.
   if (opts.demo && !opts.seed) opts.seed = 1;
+  const std::string contentDir = opts.contentDir.empty() ? eng::defaultContentDir() : opts.contentDir;
+  if (!looksLikeContent(contentDir)) {
+    std::fprintf(stderr, "holdout: \"%s\" is not the game's baked content (no data/heroes.json or language packs)%s\n",
+                 contentDir.c_str(), opts.contentDir.empty() ? "; build the game first, or give --content" : "");
+    return 2;
+  }
+  if (!opts.dataDir.empty()) {
+    if (std::string why = checkDataDir(opts.dataDir); !why.empty()) {
+      std::fprintf(stderr, "holdout: --data-dir \"%s\" %s\n", opts.dataDir.c_str(), why.c_str());
+      return 2;
+    }
+  }
+
   if (opts.seed) eng::seedAll(*opts.seed);
 
+  TempFolder tempData;
+  std::unique_ptr<eng::DataLock> lock;
   eng::EngineConfig cfg;
   cfg.headless = opts.headless;
-  cfg.contentDir = opts.contentDir;
+  cfg.contentDir = contentDir;
   eng::Engine engine(cfg);
 
   eng::DeviceOverrides dev;
@@ -173,13 +242,30 @@ int main(int argc, char** argv) {
     engine.setPlatform(std::make_unique<eng::HeadlessPlatform>(dev));
   else
     engine.setPlatform(eng::makeSdlPlatform(dev, true, opts.fullscreen));
+  if (!opts.headless && !engine.platform().hasWindow()) {
+    std::fprintf(stderr, "holdout: no display to open a window on; run it with --headless (e.g. --headless --demo)\n");
+    return 1;
+  }
 
   std::string dataDir = opts.dataDir;
   // A headless run never touches the player's own saves unless told to.
-  if (dataDir.empty()) dataDir = opts.headless ? makeTempDir("holdout") : eng::defaultDataDir();
+  if (dataDir.empty() && opts.headless) tempData.path = dataDir = makeTempDir("holdout");
+  if (dataDir.empty()) dataDir = eng::defaultDataDir();
   if (dataDir.empty()) {
     std::fprintf(stderr, "holdout: no folder for saves and settings could be found or made\n");
     return 1;
+  }
+  std::string lockError;
+  switch (eng::DataLock::take(dataDir, lock, &lockError)) {
+    case eng::DataLock::Result::Taken: break;
+    case eng::DataLock::Result::HeldElsewhere: {
+      std::fprintf(stderr, "holdout: the game is already running with the data folder \"%s\"\n", dataDir.c_str());
+      if (engine.platform().hasWindow()) engine.platform().messageBox("Holdout", alreadyRunningText(engine), {"OK"}, nullptr);
+      return 1;
+    }
+    case eng::DataLock::Result::Failed:
+      eng::log::warn("The data folder could not be locked (" + lockError + "); two copies of the game must not share it");
+      break;
   }
   engine.useDataDir(dataDir);
 
@@ -187,10 +273,6 @@ int main(int argc, char** argv) {
   holdout::registerScenes(engine);
 
   if (!opts.headless) {
-    if (!engine.platform().hasWindow()) {
-      std::fprintf(stderr, "holdout: no window could be opened; try --headless --demo\n");
-      return 1;
-    }
     engine.scenes().load(holdout::startScene());
     engine.run();
     return 0;
@@ -221,4 +303,19 @@ int main(int argc, char** argv) {
   int rc = driver.run(&error);
   if (rc != 0) std::fprintf(stderr, "holdout: script %s\n", error.c_str());
   return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The readers of outside data refuse bad input themselves; this is the last line, so that
+  // even a fault of ours ends with a message rather than an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "holdout: stopped by an unexpected failure: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "holdout: stopped by an unexpected failure\n");
+  }
+  return 1;
 }

@@ -87,7 +87,11 @@ void registerDriver(eng::ScriptDriver& driver) {
     return GM::s->CurrentGameMode == GM::GameModes::Survival ? "Survival" : "Normal";
   });
   // The way the game itself switches scenes: through the game manager and the loading overlay.
-  driver.addCommand("loadlevel", {1, 1, "loadlevel NAME", nullptr, [](const std::vector<std::string>& a) {
+  driver.addCommand("loadlevel", {1, 1, "loadlevel NAME",
+                                  [](const std::vector<std::string>& a) {
+                                    return eng::scenes().has(a[0]) ? std::string() : "unknown level \"" + a[0] + "\"";
+                                  },
+                                  [](const std::vector<std::string>& a) {
                                     if (!GM::s) return std::string("no game manager in this scene");
                                     GM::s->LoadLevel(a[0], false);
                                     return std::string();

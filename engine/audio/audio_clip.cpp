@@ -63,7 +63,8 @@ bool decodeOgg(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string
     return fail(error, "unsupported channel count or sample rate");
   clip.sampleRate = int(info->rate);
   clip.channels = std::min(info->channels, 2);
-  ogg_int64_t total = ov_pcm_total(&vf, -1);
+  // The length in the header is only a claim; reserve no more than the file could decode to.
+  ogg_int64_t total = std::min<ogg_int64_t>(ov_pcm_total(&vf, -1), ogg_int64_t(bytes.size()) * 64);
   if (total > 0) clip.samples.reserve(std::size_t(total) * std::size_t(clip.channels));
 
   for (;;) {
@@ -81,7 +82,34 @@ bool decodeOgg(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string
   return true;
 }
 
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// Walks the RIFF chunks before SDL sees the file: SDL allocates whatever length the data chunk
+// claims, so a header saying 4 GiB would take 4 GiB from a file of a few bytes.
+bool checkWavChunks(std::span<const std::uint8_t> bytes, std::string* error) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) return fail(error, "not a readable WAV file");
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const std::uint8_t* h = bytes.data() + at;
+    const std::uint64_t len = le32(h + 4);
+    const std::uint64_t left = bytes.size() - at - 8;
+    if (std::memcmp(h, "data", 4) == 0) {
+      if (len == 0) return fail(error, "the WAV file holds no samples");
+      if (len > left)
+        return fail(error, "the WAV data chunk claims " + std::to_string(len) + " bytes but the file has only " +
+                               std::to_string(left) + " after it");
+      return true;
+    }
+    if (len > left) break;
+    at += 8 + std::size_t(len) + (len & 1);
+  }
+  return fail(error, "the WAV file has no data chunk");
+}
+
 bool decodeWav(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string* error) {
+  if (!checkWavChunks(bytes, error)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return fail(error, SDL_GetError());
   SDL_AudioSpec spec{};
@@ -94,6 +122,7 @@ bool decodeWav(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string
   } freer{buf};
   if (spec.channels < 1 || spec.freq < kMinRate || spec.freq > kMaxRate)
     return fail(error, "unsupported channel count or sample rate");
+  if (!buf || len == 0 || len > bytes.size()) return fail(error, "the WAV file holds no samples");
 
   int channels = std::min<int>(spec.channels, 2);
   SDL_AudioCVT cvt;
@@ -111,6 +140,7 @@ bool decodeWav(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string
   clip.sampleRate = spec.freq;
   clip.channels = channels;
   std::size_t frames = outBytes / (sizeof(std::int16_t) * std::size_t(channels));
+  if (frames == 0) return fail(error, "the WAV file holds no samples");
   clip.samples.resize(frames * std::size_t(channels));
   std::memcpy(clip.samples.data(), work.data(), clip.samples.size() * sizeof(std::int16_t));
   return true;

@@ -34,16 +34,20 @@ std::vector<std::string> splitWords(std::string_view line) {
 
 namespace {
 
+// One line runs at most ten minutes of game time: a typing slip must not run for hours.
+constexpr double kMaxSecondsPerLine = 600;
+constexpr long long kMaxFramesPerLine = 36000;  // ten minutes at 60 frames a second
+
 bool parseCount(const std::string& s, long long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= 0 && out <= 100000000;
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= 0;
 }
 
 bool parseSeconds(const std::string& s, double& out) {
   try {
     std::size_t used = 0;
     out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out) && out >= 0 && out <= 1e6;
+    return used == s.size() && std::isfinite(out) && out >= 0;
   } catch (...) {
     return false;
   }
@@ -111,7 +115,10 @@ ScriptDriver::ScriptDriver(Engine& engine) : engine_(engine) {
   addCommand("frames", {1, 1, "frames N",
                         [](const std::vector<std::string>& a) {
                           long long n;
-                          return parseCount(a[0], n) ? "" : "\"" + a[0] + "\" is not a frame count";
+                          if (!parseCount(a[0], n)) return "\"" + a[0] + "\" is not a frame count";
+                          if (n > kMaxFramesPerLine)
+                            return "frames " + a[0] + " is more than one line may run (at most " + std::to_string(kMaxFramesPerLine) + ")";
+                          return std::string();
                         },
                         [this](const std::vector<std::string>& a) {
                           long long n = 0;
@@ -122,7 +129,9 @@ ScriptDriver::ScriptDriver(Engine& engine) : engine_(engine) {
   addCommand("seconds", {1, 1, "seconds S",
                          [](const std::vector<std::string>& a) {
                            double s;
-                           return parseSeconds(a[0], s) ? "" : "\"" + a[0] + "\" is not a number of seconds";
+                           if (!parseSeconds(a[0], s)) return "\"" + a[0] + "\" is not a number of seconds";
+                           if (s > kMaxSecondsPerLine) return "seconds " + a[0] + " is more than one line may run (at most 600)";
+                           return std::string();
                          },
                          [this](const std::vector<std::string>& a) {
                            double s = 0;

@@ -34,6 +34,16 @@ std::string languageNameFromCode(const std::string& code) {
   return it == kNames.end() ? "Unknown" : it->second;
 }
 
+bool isSecureWebAddress(const std::string& url) {
+  // Plain http could be changed on the way; anything else could start a program.
+  if (url.size() <= 8) return false;
+  for (std::size_t i = 0; i < 8; ++i)
+    if (std::tolower((unsigned char)url[i]) != "https://"[i]) return false;
+  for (char c : url)
+    if ((unsigned char)c <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
 std::string defaultDataDir() {
   char* p = SDL_GetPrefPath("Holdout", "Holdout");
   if (!p) return {};
@@ -115,6 +125,14 @@ class SdlPlatform final : public Platform {
       return;
     }
     sdlUp_ = true;
+    // With no display SDL falls back to drawing offscreen, and the game would run unseen.
+    // Only a driver the user asked for by name may be one without a screen.
+    const char* driver = withWindow ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked)) {
+      log::error(std::string("No display to open a window on (only the \"") + driver + "\" video driver)");
+      withWindow = false;
+    }
     if (withWindow) {
       SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
       window_ = SDL_CreateWindow("Holdout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
@@ -236,8 +254,8 @@ class SdlPlatform final : public Platform {
   }
   bool openUrl(const std::string& url) override {
     // Only web addresses: anything else could start a program on the player's machine.
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-      log::error("Refused to open \"" + url + "\": not a web address");
+    if (!isSecureWebAddress(url)) {
+      log::error("Refused to open \"" + url + "\": not an https:// address");
       return false;
     }
     return SDL_OpenURL(url.c_str()) == 0;

@@ -100,6 +100,9 @@ class HeadlessPlatform final : public Platform {
 // The desktop platform on SDL2: window, events, OS services.
 std::unique_ptr<Platform> makeSdlPlatform(DeviceOverrides o, bool withWindow, bool fullscreen);
 
+// An address the desktop may hand to the browser: "https://" and no spaces or control characters.
+bool isSecureWebAddress(const std::string& url);
+
 // The folder SDL names for this app's data, created if needed (empty on failure).
 std::string defaultDataDir();
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/json_fields.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/textures.hpp"
@@ -62,8 +61,9 @@ Atlases::Atlas& Atlases::get(std::string_view atlasName) {
   };
   auto text = textures_.resources().readText(path);
   if (!text) return fail("is missing");
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("is not valid JSON");
+  jsonf::Json j;
+  if (!jsonf::parseObject(*text, path, j)) return fail("is not valid JSON");
+  const jsonf::Fields top(j, path);
 
   // Page images, in page order; an atlas of one page may name it only as "image".
   struct Page {
@@ -72,11 +72,14 @@ Atlases::Atlas& Atlases::get(std::string_view atlasName) {
   };
   std::vector<Page> pages;
   const std::string folder = folderOf(path);
-  auto addPage = [&](const nlohmann::json& pj) {
+  // No page of any real device is wider than this; beyond it sizes stop being sizes.
+  constexpr int kMaxPageSide = 1 << 16;
+  auto addPage = [&](const jsonf::Json& pj, const std::string& where) {
+    const jsonf::Fields f(pj, path, where);
     Page p;
-    std::string image = pj.value("image", std::string());
+    std::string image = f.string("image");
     if (image.empty()) return false;
-    int w = pj.value("w", 0), h = pj.value("h", 0);
+    int w = f.integer("w", 0, 0, kMaxPageSide), h = f.integer("h", 0, 0, kMaxPageSide);
     p.texture = textures_.fromFile(folder + image, w, h);
     Vec2 size = textures_.size(p.texture);
     p.w = size.x;
@@ -88,18 +91,20 @@ Atlases::Atlas& Atlases::get(std::string_view atlasName) {
     pages.push_back(p);
     return true;
   };
-  if (j.contains("pages") && j["pages"].is_array()) {
-    for (auto& pj : j["pages"])
-      if (pj.is_object() && !addPage(pj)) return a;
-  } else if (j.contains("image") && j["image"].is_string()) {
-    if (!addPage(j)) return a;
+  if (const jsonf::Json* list = top.array("pages")) {
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if ((*list)[i].is_object() && !addPage((*list)[i], "pages/" + std::to_string(i) + "/")) return a;
+  } else if (top.has("image")) {
+    if (!addPage(j, "")) return a;
   }
   if (pages.empty()) return fail("names no page image");
 
-  if (!j.contains("regions") || !j["regions"].is_object()) return fail("has no regions");
-  for (auto& [regionName, r] : j["regions"].items()) {
+  const jsonf::Json* regions = top.object("regions");
+  if (!regions) return fail("has no regions");
+  for (auto& [regionName, r] : regions->items()) {
     if (!r.is_object()) continue;
-    int page = r.value("page", 0);
+    const jsonf::Fields f(r, path, "regions/" + regionName + "/");
+    int page = f.integer("page", 0);
     if (page < 0 || std::size_t(page) >= pages.size()) {
       log::error("Atlas \"" + path + "\": region \"" + regionName + "\" is on a page that does not exist");
       continue;
@@ -107,14 +112,15 @@ Atlases::Atlas& Atlases::get(std::string_view atlasName) {
     const Page& pg = pages[std::size_t(page)];
     Sprite s;
     s.texture = pg.texture;
-    float x = r.value("x", 0.f), y = r.value("y", 0.f), w = r.value("w", 0.f), h = r.value("h", 0.f);
+    const float side = float(kMaxPageSide);
+    float x = f.number("x", 0.f, 0, side), y = f.number("y", 0.f, 0, side);
+    float w = f.number("w", 0.f, 0, side), h = f.number("h", 0.f, 0, side);
     s.uv = {x / pg.w, y / pg.h, w / pg.w, h / pg.h};
     s.pixelSize = {w, h};
-    if (auto pv = r.find("pivot"); pv != r.end() && pv->is_array() && pv->size() == 2 && (*pv)[0].is_number() &&
-                                   (*pv)[1].is_number())
-      s.pivot = {(*pv)[0].get<float>(), (*pv)[1].get<float>()};
-    s.pixelsPerUnit = r.value("ppu", 64.f);
-    if (!(s.pixelsPerUnit > 0)) s.pixelsPerUnit = 64;
+    if (const jsonf::Json* pv = f.array("pivot")) {
+      if (pv->size() == 2) s.pivot = {f.element(*pv, 0, "pivot", s.pivot.x), f.element(*pv, 1, "pivot", s.pivot.y)};
+    }
+    s.pixelsPerUnit = f.number("ppu", 64.f, 1e-3f, 1e6f);
     s.name = key + "/" + regionName;
     a.regions[regionName] = std::move(s);
   }

@@ -9,6 +9,7 @@
 #include "engine/platform/prefs.hpp"
 #include "game/core/core_services.hpp"
 #include "game/core/costs.hpp"
+#include "game/core/game_notice.hpp"
 #include "game/core/save_file.hpp"
 #include "game/core/scene_loader.hpp"
 
@@ -105,8 +106,13 @@ bool GM::SaveProgress() {
   SaveResult r = file.Save(p);
   if (!r) {
     eng::log::error("Progress could not be saved: " + r.error);
+    // Once per run of failures: every change tries again, and the player keeps playing.
+    if (!saveFailing_) GameNotice::Post(kNoticeSaveFailed);
+    saveFailing_ = true;
     return false;
   }
+  if (saveFailing_) eng::log::info("Progress saved again");
+  saveFailing_ = false;
   return true;
 }
 
@@ -115,6 +121,12 @@ bool GM::LoadProgress() {
   LoadResult r = file.Load();
   for (auto& why : r.problems) eng::log::error("Save file: " + why);
   for (auto& moved : r.movedAside) eng::log::error("Damaged save kept as \"" + moved.string() + "\"");
+  if (!r.untouchable.empty()) {
+    // The player's file may be fine; it only cannot be reached. It is never saved over, and the
+    // player is told that nothing made now will be kept.
+    GameNotice::Post(kNoticeSaveUnreadable);
+    saveFailing_ = true;
+  }
   if (!r.HasProgress()) return false;
   if (r.status == LoadStatus::LoadedBackup) eng::log::warn("Progress restored from \"save.dat.bak\"");
   p = r.progress;

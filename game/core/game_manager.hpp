@@ -76,9 +76,16 @@ class GM final : public eng::Behaviour {
   // Where saves go: the engine's data folder.
   static std::string DataFolder();
 
+  // The notices a failed save shows (text keys).
+  static constexpr const char* kNoticeSaveFailed = "Notice_SaveFailed";
+  static constexpr const char* kNoticeSaveUnreadable = "Notice_SaveUnreadable";
+  // The last save did not reach the disk (the next change tries again).
+  bool SaveFailing() const { return saveFailing_; }
+
  private:
   AccountData& account();
   AccountData spareAccount_;  // stands in when the scene has no account
+  bool saveFailing_ = false;
 };
 
 // "Level" + two digits, as scene names go.

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/atomic_file.hpp"
 #include "game/core/nrbf.hpp"
 #include "game/core/save_checks.hpp"
 
@@ -55,22 +56,18 @@ struct Steps {
   int Fail(SaveStep s) const { return failAt && *failAt && (*failAt)(s) ? EIO : 0; }
 };
 
-void SyncFolder(const fs::path& folder) {
-  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  // Some file systems refuse to sync a folder; the data itself is synced already.
-  if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-// Writes bytes to temp, synced and closed. On failure the temp file is removed unless the
-// "process" crashed.
-bool WriteTemp(const fs::path& temp, const std::vector<std::uint8_t>& bytes, Steps& steps, std::string& error) {
+// Writes bytes to a new temporary file beside base (its name in temp), synced and closed. On
+// failure the temp file is removed unless the "process" crashed.
+bool WriteTemp(const fs::path& base, fs::path& temp, const std::vector<std::uint8_t>& bytes, Steps& steps, std::string& error) {
   if (steps.Crash(SaveStep::OpenTemp)) return false;
   int err = steps.Fail(SaveStep::OpenTemp);
-  Fd fd(err ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  std::string name;
+  Fd fd(err ? -1 : eng::createUniqueTemp(base.string(), &name));
   if (fd.get() < 0) {
-    error = SysError("cannot create", temp, err ? err : errno);
+    error = SysError("cannot create a temporary file", base, err ? err : errno);
     return false;
   }
+  temp = name;
   auto fail = [&](const char* what, int e) {
     error = SysError(what, temp, e);
     ::close(fd.release());
@@ -104,6 +101,73 @@ bool WriteTemp(const fs::path& temp, const std::vector<std::uint8_t>& bytes, Ste
   return true;
 }
 
+// Why a file that is there cannot be used at all (not "damaged": it is left exactly as it is
+// and never saved over), or empty when it can be read. Never opens anything but a regular file,
+// so a pipe or a device under the name cannot stall the game.
+std::string Untouchable(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return errno == ENOENT ? std::string() : SysError("cannot inspect", file, errno);
+  if (!S_ISREG(st.st_mode)) return file.string() + " is not a regular file";
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return SysError("cannot open", file, errno);
+  return {};
+}
+
+// A hard link keeps the old name in place while the new name appears; without hard links the
+// file is copied. The copy goes to a temp first, so a half-made backup never replaces a whole one.
+bool CopyOrLink(const fs::path& from, const fs::path& to, std::string& error) {
+  std::string tmp;
+  for (int attempt = 0; attempt < 10 && tmp.empty(); ++attempt) {
+    const int fd = eng::createUniqueTemp(to.string() + ".tmp", &tmp);
+    if (fd < 0) break;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    if (::link(from.c_str(), tmp.c_str()) == 0) break;
+    if (errno == EEXIST) {
+      tmp.clear();
+      continue;
+    }
+    // No hard links here: copy the bytes.
+    std::vector<std::uint8_t> bytes;
+    std::string readError;
+    if (!SaveFile::ReadAll(from, bytes, readError, nrbf::kMaxStreamBytes)) {
+      error = readError;
+      return false;
+    }
+    Fd out(eng::createUniqueTemp(to.string() + ".tmp", &tmp));
+    if (out.get() < 0) break;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(out.get(), bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = SysError("cannot write", tmp, n < 0 ? errno : EIO);
+        ::unlink(tmp.c_str());
+        return false;
+      }
+      done += std::size_t(n);
+    }
+    if (::fsync(out.get()) != 0) {
+      error = SysError("cannot sync", tmp, errno);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    break;
+  }
+  if (tmp.empty()) {
+    error = SysError("cannot make a temporary file for", to, errno);
+    return false;
+  }
+  if (::rename(tmp.c_str(), to.c_str()) != 0) {
+    error = SysError("cannot rename to", to, errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Renaming one link of a file over another link of the same file does nothing at all.
+  ::unlink(tmp.c_str());
+  return true;
+}
+
 }  // namespace
 
 SaveFile::SaveFile(fs::path folder, std::string fileName)
@@ -119,7 +183,17 @@ bool SaveFile::Exists() const {
 
 bool SaveFile::ReadAll(const fs::path& file, std::vector<std::uint8_t>& out, std::string& error, std::size_t maxBytes) {
   out.clear();
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // The type first: opening a pipe for reading waits for a writer.
+  struct stat pre {};
+  if (::stat(file.c_str(), &pre) != 0) {
+    error = SysError("cannot open", file, errno);
+    return false;
+  }
+  if (!S_ISREG(pre.st_mode)) {
+    error = file.string() + " is not a regular file";
+    return false;
+  }
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     error = SysError("cannot open", file, errno);
     return false;
@@ -164,15 +238,18 @@ SaveResult SaveFile::WriteAtomically(const fs::path& file, const std::vector<std
     return r;
   }
   Steps steps;
-  fs::path temp = file;
-  temp += ".tmp";
-  if (!WriteTemp(temp, bytes, steps, r.error)) return r;
+  fs::path base = file, temp;
+  base += ".tmp";
+  if (!WriteTemp(base, temp, bytes, steps, r.error)) return r;
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     r.error = SysError("cannot rename over", file, errno);
     ::unlink(temp.c_str());
     return r;
   }
-  SyncFolder(file.parent_path());
+  if (!eng::syncFolder(file.parent_path().string())) {
+    r.error = SysError("cannot sync the folder of", file, errno);
+    return r;
+  }
   r.ok = true;
   return r;
 }
@@ -206,48 +283,63 @@ SaveResult SaveFile::Save(const Progress& p) {
   std::error_code ec;
   fs::create_directories(folder_, ec);
 
+  // A save.dat that cannot be read (no permission, not a file) is not ours to replace.
+  if (std::string why = Untouchable(path_); !why.empty()) return failed(why + "; not saving over it");
+
+  fs::path temp;
   std::string error;
-  if (!WriteTemp(temp_, bytes, steps, error)) {
+  if (!WriteTemp(temp_, temp, bytes, steps, error)) {
     if (steps.crashed) return r;
     return failed(error);
   }
+  auto dropTemp = [&](std::string e) {
+    ::unlink(temp.c_str());
+    return failed(std::move(e));
+  };
 
-  // Only a readable file may become the backup: a damaged one would push out a good backup.
-  std::string ignored;
-  const bool keepOld = ReadsAsSave(path_, nullptr, ignored);
-  bool moved = false;
-  if (keepOld) {
+  // save.dat stays where it is at every moment: the backup is a second name for it (or a copy),
+  // and the new file then replaces it in one rename. Only a readable file may become the
+  // backup: a damaged one would push out a good backup, so it is kept aside instead.
+  std::string why;
+  const bool haveOld = fs::exists(path_, ec);
+  if (haveOld) {
     if (steps.Crash(SaveStep::MoveToBackup)) return r;
     int err = steps.Fail(SaveStep::MoveToBackup);
-    if (err || ::rename(path_.c_str(), backup_.c_str()) != 0) {
-      const std::string e = SysError("cannot move the old save to", backup_, err ? err : errno);
-      ::unlink(temp_.c_str());
-      return failed(e);
+    if (err) return dropTemp(SysError("cannot back up the old save to", backup_, err));
+    if (ReadsAsSave(path_, nullptr, why)) {
+      if (!CopyOrLink(path_, backup_, error)) return dropTemp("cannot back up the old save: " + error);
+    } else {
+      fs::path to;
+      if (!KeepAside(path_, to)) return dropTemp("cannot keep the unreadable " + path_.string() + " aside");
+      eng::log::warn("Kept the unreadable save " + path_.string() + " as " + to.string());
     }
-    moved = true;
   }
   if (steps.Crash(SaveStep::RenameTemp)) return r;
   int err = steps.Fail(SaveStep::RenameTemp);
-  if (err || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    const std::string e = SysError("cannot rename the new save to", path_, err ? err : errno);
-    // Put the old file back where it was; the loader would find it as the backup anyway.
-    if (moved) ::rename(backup_.c_str(), path_.c_str());
-    ::unlink(temp_.c_str());
-    return failed(e);
-  }
+  if (err || ::rename(temp.c_str(), path_.c_str()) != 0) return dropTemp(SysError("cannot rename the new save to", path_, err ? err : errno));
   if (steps.Crash(SaveStep::SyncFolder)) return r;
-  if (!steps.Fail(SaveStep::SyncFolder)) SyncFolder(folder_);
+  err = steps.Fail(SaveStep::SyncFolder);
+  if (err || !eng::syncFolder(folder_.string()))
+    return failed(SysError("the new save is in place but its folder could not be synced", folder_, err ? err : errno));
   r.ok = true;
   return r;
 }
 
 bool SaveFile::MoveAside(const fs::path& file, fs::path& movedTo) {
+  if (!KeepAside(file, movedTo)) return false;
+  // A copy made without hard links already took the name away.
+  std::error_code ec;
+  if (fs::exists(file, ec) && fs::exists(movedTo, ec)) ::unlink(file.c_str());
+  return true;
+}
+
+bool SaveFile::KeepAside(const fs::path& file, fs::path& movedTo) {
   for (int n = 1; n <= 1000; ++n) {
     fs::path candidate = file;
     candidate += ".damaged-" + std::to_string(n);
-    // link() never replaces an existing name, so no earlier damaged file is lost.
+    // link() never replaces an existing name, so no earlier damaged file is lost; the file
+    // keeps its own name until the caller replaces or removes it.
     if (::link(file.c_str(), candidate.c_str()) == 0) {
-      ::unlink(file.c_str());
       movedTo = candidate;
       return true;
     }
@@ -267,7 +359,10 @@ bool SaveFile::MoveAside(const fs::path& file, fs::path& movedTo) {
 LoadResult SaveFile::Load() {
   LoadResult r;
   std::error_code ec;
-  const bool haveMain = fs::exists(path_, ec);
+  // Temp files of a save that was killed half way; nobody else writes in this folder.
+  eng::removeStaleTemps(temp_.string());
+  eng::removeStaleTemps(backup_.string() + ".tmp");
+  const bool haveMain = fs::exists(fs::symlink_status(path_, ec)) || fs::exists(path_, ec);
   const bool haveBackup = fs::exists(backup_, ec);
   bool mainDamaged = false, backupDamaged = false;
   std::string error;
@@ -279,23 +374,21 @@ LoadResult SaveFile::Load() {
   };
 
   if (haveMain) {
-    if (ReadsAsSave(path_, &r.progress, error)) return accept(LoadStatus::Loaded);
-    eng::log::error("Save file unreadable: " + error);
-    r.problems.push_back(error);
-    mainDamaged = true;
-  }
-  if (haveBackup) {
-    if (ReadsAsSave(backup_, &r.progress, error)) {
-      eng::log::warn("Loading the backup save " + backup_.string() + (haveMain ? " (the save file is damaged)" : " (the save file is missing)"));
-      return accept(LoadStatus::LoadedBackup);
+    if (std::string why = Untouchable(path_); !why.empty()) {
+      // Not damage: the player's file may be fine, only out of reach. It stays as it is and
+      // nothing is saved over it.
+      r.untouchable = why;
+      eng::log::error("Save file cannot be used: " + why + "; it is left as it is and the game will not save over it");
+      r.problems.push_back(why);
+    } else if (ReadsAsSave(path_, &r.progress, error)) {
+      return accept(LoadStatus::Loaded);
+    } else {
+      eng::log::error("Save file unreadable: " + error);
+      r.problems.push_back(error);
+      mainDamaged = true;
     }
-    eng::log::error("Backup save unreadable: " + error);
-    r.problems.push_back(error);
-    backupDamaged = true;
   }
-  r.progress = Progress{};
-  for (const auto& [damaged, file] : {std::pair{mainDamaged, path_}, std::pair{backupDamaged, backup_}}) {
-    if (!damaged) continue;
+  auto keepAside = [&](const fs::path& file) {
     fs::path to;
     if (MoveAside(file, to)) {
       eng::log::warn("Moved the damaged file " + file.string() + " to " + to.string());
@@ -303,8 +396,26 @@ LoadResult SaveFile::Load() {
     } else {
       eng::log::error("Cannot move the damaged file " + file.string() + " aside: " + std::strerror(errno));
     }
+  };
+  if (haveBackup) {
+    if (ReadsAsSave(backup_, &r.progress, error)) {
+      eng::log::warn("Loading the backup save " + backup_.string() +
+                     (!haveMain ? " (the save file is missing)" : mainDamaged ? " (the save file is damaged)" : " (the save file cannot be read)"));
+      // The damaged file goes aside now, before the next save takes its name.
+      if (mainDamaged) keepAside(path_);
+      return accept(LoadStatus::LoadedBackup);
+    }
+    eng::log::error("Backup save unreadable: " + error);
+    r.problems.push_back(error);
+    backupDamaged = true;
   }
-  r.status = (mainDamaged || backupDamaged) ? LoadStatus::FirstRunDamaged : LoadStatus::FirstRun;
+  r.progress = Progress{};
+  if (mainDamaged) keepAside(path_);
+  if (backupDamaged) keepAside(backup_);
+  if (!r.untouchable.empty())
+    r.status = LoadStatus::Unreadable;
+  else
+    r.status = (mainDamaged || backupDamaged) ? LoadStatus::FirstRunDamaged : LoadStatus::FirstRun;
   return r;
 }
 
@@ -315,6 +426,8 @@ bool SaveFile::Delete() {
     fs::remove(f, ec);
     if (fs::exists(f, ec)) ok = false;
   }
+  eng::removeStaleTemps(temp_.string());
+  eng::removeStaleTemps(backup_.string() + ".tmp");
   return ok;
 }
 

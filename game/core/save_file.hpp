@@ -2,14 +2,16 @@
 // The save file on disk: "save.dat" in one folder, written so that no moment of a save can leave
 // the player without a readable file.
 //
-// Save: the new stream goes to "save.dat.tmp" in the same folder, is flushed and synced, then the
-// current "save.dat" (only when it is itself readable) becomes "save.dat.bak" and the temp file
-// is renamed over "save.dat"; the folder is synced. Any failure leaves the old file in place and
-// reports it.
-// Load: "save.dat" if it reads; else "save.dat.bak" if that reads (this also covers a save cut
-// off between its two renames); else every damaged file is moved aside under a new name
-// ("save.dat.damaged-N", never overwriting) and the result is a first run. Records that read are
-// put through the value checks (save_checks.hpp).
+// Save: the new stream goes to a new "save.dat.tmp-XXXXXX" in the same folder (created
+// exclusively, never through a link), is flushed and synced; the current "save.dat" (only when
+// it is itself readable) gets a second name "save.dat.bak" without losing its own, and the temp
+// file is renamed over "save.dat"; the folder is synced. "save.dat" is a whole file at every
+// moment. Any failure leaves the old file in place and reports it. A "save.dat" that cannot be
+// read (no permission, not a regular file) is never saved over.
+// Load: "save.dat" if it reads; else "save.dat.bak" if that reads; a damaged "save.dat" is moved
+// aside under a new name ("save.dat.damaged-N", never overwriting) before anything can replace
+// it; with nothing readable the result is a first run. Records that read are put through the
+// value checks (save_checks.hpp).
 //
 // A plain class: the game manager owns one for the data folder and calls it from SaveProgress and
 // LoadProgress. Main thread only; never throws.
@@ -28,6 +30,7 @@ enum class LoadStatus {
   LoadedBackup,     // save.dat missing or damaged; save.dat.bak read
   FirstRun,         // no save at all
   FirstRunDamaged,  // nothing readable; the damaged files were moved aside
+  Unreadable,       // save.dat is there but cannot be read (permission, not a file): left alone
 };
 
 struct LoadResult {
@@ -36,6 +39,7 @@ struct LoadResult {
   std::vector<std::string> repairs;               // what the value checks changed
   std::vector<std::string> problems;              // why a file could not be used
   std::vector<std::filesystem::path> movedAside;  // where damaged files went
+  std::string untouchable;                        // why save.dat is out of reach, if it is
   bool HasProgress() const { return status == LoadStatus::Loaded || status == LoadStatus::LoadedBackup; }
 };
 
@@ -81,6 +85,8 @@ class SaveFile {
  private:
   bool ReadsAsSave(const std::filesystem::path& file, Progress* out, std::string& error) const;
   bool MoveAside(const std::filesystem::path& file, std::filesystem::path& movedTo);
+  // A second name "<file>.damaged-N" for the file, which keeps its own name.
+  bool KeepAside(const std::filesystem::path& file, std::filesystem::path& movedTo);
 
   std::filesystem::path folder_;
   std::filesystem::path path_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "game/core/game_notice.hpp"
 
 namespace holdout {
 
@@ -45,6 +46,14 @@ void SceneLoader::update() {
     case 100:
       grow();
       if (stage >= 0.15f) {
+        // A level that cannot be built is not entered: the player stays where they were.
+        if (const std::string why = checkScene ? checkScene(scene) : std::string(); !why.empty()) {
+          eng::log::error("Scene \"" + scene + "\" not entered: " + why);
+          GameNotice::Post(kNoticeLevelUnreadable);
+          if (oLoader) oLoader->setActive(false);
+          state = 0;
+          break;
+        }
         load = eng::scenes().loadAsync(scene);
         if (!load) {
           // Nothing will ever arrive: take the overlay away rather than cover the game for good.

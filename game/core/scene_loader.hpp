@@ -26,6 +26,11 @@ class SceneLoader final : public eng::Behaviour {
   // How long a streamed level may keep the overlay after its load finished.
   float streamTimeout = 10.f;
 
+  // Why a scene cannot be entered (a level whose map cannot be built), empty when it can. Filled
+  // by the parts that own such scenes.
+  static inline std::function<std::string(const std::string& scene)> checkScene;
+  static constexpr const char* kNoticeLevelUnreadable = "Notice_LevelUnreadable";
+
   void StartLoadLevel(const std::string& scene_, bool wait_);
   void LoadingComplete() { waitComplete = true; }
   void Refresh();

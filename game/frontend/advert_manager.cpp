@@ -1,8 +1,8 @@
 #include "game/frontend/advert_manager.hpp"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "engine/assets/json_fields.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -34,17 +34,19 @@ AdvertSettings LoadAdvertSettings() {
     eng::log::error(std::string("Service settings missing: \"") + kSettingsPath + "\"");
     return s;
   }
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    eng::log::error(std::string("Service settings unreadable: \"") + kSettingsPath + "\"");
+  return ReadAdvertSettings(*text, kSettingsPath);
+}
+
+AdvertSettings ReadAdvertSettings(std::string_view text, const std::string& file) {
+  AdvertSettings s;
+  eng::jsonf::Json j;
+  if (!eng::jsonf::parseObject(text, file, j)) {
+    eng::log::error("Service settings unreadable: \"" + file + "\"");
     return s;
   }
-  auto str = [&](const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  s.appKey = str("advertAppKey");
-  s.privacyPolicyUrl = str("advertPrivacyPolicyUrl");
+  const eng::jsonf::Fields f(j, file);
+  s.appKey = f.string("advertAppKey");
+  s.privacyPolicyUrl = f.string("advertPrivacyPolicyUrl");
   return s;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/object.hpp"
 #include "game/frontend/advert_sdk.hpp"
@@ -19,6 +20,7 @@ struct AdvertSettings {
 };
 // Reads the settings file; missing or damaged values stay empty (adverts then stay off).
 AdvertSettings LoadAdvertSettings();
+AdvertSettings ReadAdvertSettings(std::string_view text, const std::string& file);
 // 48 lowercase hexadecimal characters.
 bool IsValidAppKey(const std::string& key);
 

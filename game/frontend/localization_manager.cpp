@@ -1,8 +1,8 @@
 #include "game/frontend/localization_manager.hpp"
 
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/assets/json_fields.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -22,9 +22,8 @@ void appendUtf8(std::string& out, std::uint32_t cp) { eng::utf8::append(out, cha
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-std::string stringOr(const json& j, const char* key, std::string def) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : def;
+std::string stringOr(const json& j, const char* key, std::string def, const std::string& source) {
+  return eng::jsonf::Fields(j, source).string(key, std::move(def));
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ std::map<std::string, std::string> ParseLocalizationTexts(std::string_view text,
       continue;
     }
     std::string key = id->get<std::string>();
-    std::string value = stringOr(item, "text", "");
+    std::string value = stringOr(item, "text", "", source);
     if (!table.emplace(key, std::move(value)).second)
       eng::log::warn("(Localization) duplicate key kept first: " + key + " in " + source);
   }
@@ -151,31 +150,31 @@ std::optional<LanguagePack> LanguagePack::FromJson(std::string_view text, const 
     return std::nullopt;
   }
   LanguagePack p;
-  p.languageCode = stringOr(doc, "languageCode", "");
+  p.languageCode = stringOr(doc, "languageCode", "", source);
   if (p.languageCode.empty()) {
     eng::log::error("(Localization) language pack without languageCode: " + source);
     return std::nullopt;
   }
-  p.rollbackLanguageCode = stringOr(doc, "rollbackLanguageCode", "EN");
+  p.rollbackLanguageCode = stringOr(doc, "rollbackLanguageCode", "EN", source);
   if (auto e = doc.find("encoding"); e != doc.end()) {
     // The encoding may be given by number or by name; an unknown number falls back to the
     // resource's own text, as the decoder does for any other value.
-    if (e->is_number_integer()) p.encoding = EncodingFormat(e->get<int>());
+    if (e->is_number()) p.encoding = EncodingFormat(eng::jsonf::Fields(doc, source).integer("encoding", 0));
     else if (e->is_string()) {
       auto s = e->get<std::string>();
       p.encoding = s == "UTF8" ? EncodingFormat::UTF8 : s == "ASCII" ? EncodingFormat::ASCII : EncodingFormat::Unicode;
     }
   }
   std::string fallbackFont = eng::FontLibrary::kDefaultName;
-  p.mainFont = stringOr(doc, "mainFont", fallbackFont);
-  p.secondaryFont = stringOr(doc, "secondaryFont", p.mainFont);
-  p.defaultFont = stringOr(doc, "defaultFont", p.mainFont);
+  p.mainFont = stringOr(doc, "mainFont", fallbackFont, source);
+  p.secondaryFont = stringOr(doc, "secondaryFont", p.mainFont, source);
+  p.defaultFont = stringOr(doc, "defaultFont", p.mainFont, source);
   if (auto f = doc.find("fonts"); f != doc.end() && f->is_array())
     for (const auto& n : *f)
       if (n.is_string()) p.fonts.push_back(n.get<std::string>());
   if (auto f = doc.find("fontsData"); f != doc.end() && f->is_array())
     for (const auto& d : *f)
-      if (d.is_object() && d.contains("name")) p.fontsData.push_back({stringOr(d, "name", ""), stringOr(d, "font", p.defaultFont)});
+      if (d.is_object() && d.contains("name")) p.fontsData.push_back({stringOr(d, "name", "", source), stringOr(d, "font", p.defaultFont, source)});
   return p;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include <nlohmann/json.hpp>
 
+#include "engine/assets/json_fields.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/audio/audio_engine.hpp"
 #include "engine/core/engine.hpp"
@@ -79,6 +79,20 @@ SMSound& SMSound::AttachToTransform(eng::GameObject* target) {
 
 // ---------------------------------------------------------------- creation
 
+bool ReadSoundManagerSettings(std::string_view text, const std::string& file, SoundManagerSettings& out) {
+  eng::jsonf::Json j;
+  if (!eng::jsonf::parseObject(text, file, j)) return false;
+  const eng::jsonf::Fields f(j, file);
+  // A correction beyond 16 or a fade of over an hour is a typing slip, not a setting.
+  out.AutoPause = f.boolean("AutoPause", out.AutoPause);
+  out.MusicVolumeCorrection = f.number("MusicVolumeCorrection", out.MusicVolumeCorrection, 0, 16);
+  out.SoundVolumeCorrection = f.number("SoundVolumeCorrection", out.SoundVolumeCorrection, 0, 16);
+  out.MusicFadeTime = f.number("MusicFadeTime", out.MusicFadeTime, 0, 3600);
+  out.MusicAudioMixerGroup = f.string("MusicAudioMixerGroup", out.MusicAudioMixerGroup);
+  out.SoundAudioMixerGroup = f.string("SoundAudioMixerGroup", out.SoundAudioMixerGroup);
+  return true;
+}
+
 void SoundManager::awake() {
   if (Instance && Instance.get() != this) {
     gameObject().world().destroy(&gameObject());
@@ -89,19 +103,7 @@ void SoundManager::awake() {
   applicationIsQuitting = false;
 
   std::optional<std::string> text = eng::resources().readText(kSettingsAsset);
-  bool loaded = false;
-  if (text) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object()) {
-      _settings.AutoPause = j.value("AutoPause", _settings.AutoPause);
-      _settings.MusicVolumeCorrection = j.value("MusicVolumeCorrection", _settings.MusicVolumeCorrection);
-      _settings.SoundVolumeCorrection = j.value("SoundVolumeCorrection", _settings.SoundVolumeCorrection);
-      _settings.MusicFadeTime = j.value("MusicFadeTime", _settings.MusicFadeTime);
-      _settings.MusicAudioMixerGroup = j.value("MusicAudioMixerGroup", _settings.MusicAudioMixerGroup);
-      _settings.SoundAudioMixerGroup = j.value("SoundAudioMixerGroup", _settings.SoundAudioMixerGroup);
-      loaded = true;
-    }
-  }
+  const bool loaded = text && ReadSoundManagerSettings(*text, kSettingsAsset, _settings);
   if (!loaded) {
     eng::log::warn("SoundManagerSettings not foundin resources. Using default settings");
     _settings = SoundManagerSettings{};

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -39,6 +40,10 @@ struct SoundManagerSettings {
   float GetMusicVolumeCorrected() const { return _volumeMusic * MusicVolumeCorrection; }
   float GetSoundVolumeCorrected() const { return _volumeSound * SoundVolumeCorrection; }
 };
+
+// Reads the settings asset's text over out (absent values keep theirs; wrong ones are logged and
+// keep theirs too). False when the text is not a JSON object.
+bool ReadSoundManagerSettings(std::string_view text, const std::string& file, SoundManagerSettings& out);
 
 class SMSound;
 using SMSoundPtr = std::shared_ptr<SMSound>;

@@ -1,10 +1,13 @@
 #include <cstdio>
+#include <set>
 
 #include "engine/assets/resources.hpp"
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
+#include "game/core/scene_loader.hpp"
 #include "game/level/map_loader.hpp"
+#include "game/level/tiled_map.hpp"
 #include "game/player/camera_script.hpp"
 #include "game/scenes/persistent.hpp"
 #include "game/scenes/prefabs.hpp"
@@ -37,9 +40,33 @@ void buildLevel(eng::World& w, const std::string& scene) {
   m.problems = problems.size();
 }
 
+// The first problem that keeps a level's map from being built, read and checked as the level
+// would build it (nothing is built).
+std::string mapProblem(const std::string& scene) {
+  static const std::set<std::string> levels = [] {
+    std::set<std::string> s;
+    for (int n = 1; n <= 11; ++n) {
+      char name[8];
+      std::snprintf(name, sizeof name, "Level%02d", n);
+      s.insert(name);
+    }
+    return s;
+  }();
+  if (!levels.count(scene)) return {};
+  registerAllPrefabs();
+  const std::string path = mapPath(scene);
+  std::vector<std::string> problems;
+  auto text = eng::resources().readText(path);
+  if (!text) return path + ": cannot be read";
+  auto map = readTiledMap(*text, path, problems);
+  if (map) checkLevelObjects(*map, problems);
+  return problems.empty() ? std::string() : problems.front();
+}
+
 }  // namespace
 
 void registerLevelScenes(eng::Engine& engine) {
+  SceneLoader::checkScene = mapProblem;
   for (int n = 1; n <= 11; ++n) {
     char name[8];
     std::snprintf(name, sizeof name, "Level%02d", n);

@@ -1,6 +1,7 @@
 #include "game/level/tiled_map.hpp"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -302,8 +303,8 @@ struct Reader {
           continue;
         }
         if (ps->type == PropType::Object) {
-          const int link = value.get<int>();
-          if (link != 0 && !ids.count(link)) {
+          const long long link = value.is_number_integer() ? value.get<long long>() : 0;
+          if (link != 0 && (link < INT_MIN || link > INT_MAX || !ids.count(int(link)))) {
             problem("property \"" + name + "\" links to object " + std::to_string(link) + ", which is not in the map");
             ok = false;
           }
@@ -312,7 +313,8 @@ struct Reader {
       for (const auto& s : spec->props) {
         if (!s.required) continue;
         auto it = m.props.find(s.name);
-        if (it == m.props.end() || (s.type == PropType::Object && it->get<int>() == 0)) {
+        // A link of the wrong kind was reported above; it is no link either.
+        if (it == m.props.end() || (s.type == PropType::Object && (!it->is_number_integer() || it->get<long long>() == 0))) {
           problem("\"" + m.cls + "\" needs property \"" + s.name + "\"");
           ok = false;
         }

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/core/content_data.hpp"
 #include "game/core/game_manager.hpp"
+#include "game/core/game_notice.hpp"
 #include "game/core/scene_loader.hpp"
 #include "game/frontend/localization_component.hpp"
 #include "game/frontend/sound_manager.hpp"
@@ -71,6 +72,31 @@ void buildLoadingOverlay(eng::World& w, eng::GameObject& overlay, SceneLoader& l
   };
 }
 
+// A strip across the top of the screen above everything, even the loading overlay: the game
+// manager's object lives through every scene, so a notice reaches the player in the camp, the
+// menu and the levels alike.
+void buildNotice(eng::World& w, eng::GameObject& parent) {
+  auto& go = w.create("Notice", &parent);
+  go.add<eng::Canvas>().sortOrder = kOverlaySortOrder + 1;
+  auto& notice = go.add<GameNotice>();
+  auto& strip = w.create("Strip", &go);
+  strip.add<eng::RectTransform>().place({0.5f, 1.f}, {0.5f, 1.f}, {0, -70}, {1100, 96});
+  auto& sheet = strip.add<eng::Image>();
+  sheet.color = eng::Color::hex("#5a1e1b");
+  sheet.color.a = 0.92f;
+  auto& label = overlayLabel(w, strip, "Text", {0, 0}, {1060, 84}, "", 28);
+  label.wrap = true;
+  auto& loc = label.gameObject().add<LocalizationComponent>();
+  strip.setActive(false);
+  notice.show = [stripRef = eng::Ref<eng::GameObject>(&strip), locRef = eng::Ref<LocalizationComponent>(&loc)](const std::string& key) {
+    if (!stripRef || !locRef) return;
+    stripRef->setActive(!key.empty());
+    if (key.empty()) return;
+    locRef->ID = key;
+    locRef->UpdateLocalization();
+  };
+}
+
 // The manager with the four gunshot sources it plays without loading.
 void buildSoundManager(eng::World& w, eng::GameObject& parent) {
   auto& go = w.create("SoundManager", &parent);
@@ -93,6 +119,7 @@ eng::GameObject& buildGameManager(eng::World& w) {
   overlay.setActive(false);
   loader.oLoader = &overlay;
   buildLoadingOverlay(w, overlay, loader);
+  buildNotice(w, go);
   buildSoundManager(w, go);
   // The menu's track; a menu reloaded over a live manager keeps the track that plays.
   w.create("Music").add<SceneMusic>().music = "Menu";

@@ -1,7 +1,9 @@
 // The preferences store: types, persistence, damage.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 
 #include "engine/core/log.hpp"
@@ -59,15 +61,16 @@ TEST_F(PrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
 }
 
 TEST_F(PrefsTest, ADamagedFileGivesDefaultsIsKeptAsideAndLogged) {
-  for (const char* damaged : {"{not json", "[1,2]", "{\"a\": 5}", "{\"a\": {\"i\": \"x\"}}"}) {
+  const std::string huge = "{\"a\": {\"s\": \"" + std::string(2u << 20, 'x') + "\"}}";
+  for (const std::string& damaged : {std::string("{not json"), std::string("[1,2]"), huge}) {
     {
       std::ofstream(path, std::ios::trunc) << damaged;
     }
     eng::LogCapture cap;
     eng::Prefs p;
-    EXPECT_FALSE(p.open(path)) << damaged;
+    EXPECT_FALSE(p.open(path)) << damaged.substr(0, 20);
     EXPECT_FALSE(p.has("a"));
-    EXPECT_TRUE(cap.containsSubstring("is damaged")) << damaged;
+    EXPECT_TRUE(cap.containsSubstring(damaged.size() > 1000 ? "far more than settings take" : "is damaged")) << damaged.substr(0, 20);
     EXPECT_FALSE(fs::exists(path)) << "the damaged file was moved aside";
     bool kept = false;
     for (auto& e : fs::directory_iterator(dir)) kept |= e.path().filename().string().rfind("prefs.json.damaged", 0) == 0;
@@ -78,7 +81,73 @@ TEST_F(PrefsTest, ADamagedFileGivesDefaultsIsKeptAsideAndLogged) {
   }
   int asides = 0;
   for (auto& e : fs::directory_iterator(dir)) asides += e.path().filename().string().rfind("prefs.json.damaged", 0) == 0;
-  EXPECT_EQ(asides, 4) << "no damaged file overwrites an earlier one";
+  EXPECT_EQ(asides, 3) << "no damaged file overwrites an earlier one";
+}
+
+// One bad entry costs only itself; the consent answers stay.
+TEST_F(PrefsTest, ADamagedEntryIsDroppedAndTheOthersKept) {
+  {
+    std::ofstream(path, std::ios::trunc) << R"({"result_gdpr": {"i": 1}, "SM_MusicVolume": {"f": 1e39}, "a": 5,)"
+                                            R"( "b": {"i": "x"}, "c": {"i": 4294967296}, "d": {"i": 1, "f": 2},)"
+                                            R"( "Language": {"s": "RU"}, "SM_SoundVolume": {"f": 0.5}})";
+  }
+  eng::LogCapture cap;
+  eng::Prefs p;
+  EXPECT_TRUE(p.open(path));
+  EXPECT_EQ(p.getInt("result_gdpr", 0), 1);
+  EXPECT_EQ(p.getString("Language"), "RU");
+  EXPECT_FLOAT_EQ(p.getFloat("SM_SoundVolume", 1), 0.5f);
+  for (const char* bad : {"SM_MusicVolume", "a", "b", "c", "d"}) {
+    EXPECT_FALSE(p.has(bad)) << bad;
+    EXPECT_TRUE(cap.contains("Preferences file \"" + path + "\": the value of \"" + bad + "\" is damaged; dropped")) << bad;
+  }
+  EXPECT_TRUE(fs::exists(path));
+  // What is written back reads back whole.
+  ASSERT_TRUE(p.save());
+  eng::Prefs again;
+  EXPECT_TRUE(again.open(path));
+  EXPECT_EQ(again.getInt("result_gdpr", 0), 1);
+}
+
+// JSON has no infinity: such a value is refused at once instead of written as null.
+TEST_F(PrefsTest, OnlyValuesThatReadBackAreWritten) {
+  eng::Prefs p;
+  ASSERT_TRUE(p.open(path));
+  p.setFloat("MusicVolume", 0.5f);
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), std::nanf("")})
+    p.setFloat("MusicVolume", bad);
+  p.setString("Name", std::string("\xff\xfe broken", 9));
+  ASSERT_TRUE(p.save());
+  eng::LogCapture cap;
+  eng::Prefs again;
+  EXPECT_TRUE(again.open(path));
+  EXPECT_TRUE(cap.texts().empty());
+  EXPECT_FLOAT_EQ(again.getFloat("MusicVolume", 1), 0.5f);
+  EXPECT_TRUE(again.has("Name"));
+}
+
+// A full disk is not mended by trying every frame: the next change tries again.
+TEST_F(PrefsTest, AFailedSaveIsTriedAgainAtTheNextChangeOnly) {
+  eng::Prefs p;
+  const std::string gone = (fs::path(dir) / "gone").string();
+  fs::create_directory(gone);
+  ASSERT_TRUE(p.open((fs::path(gone) / "prefs.json").string()));
+  fs::remove_all(gone);
+  eng::LogCapture cap;
+  p.setInt("result_gdpr", 1);
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(p.failed());
+  EXPECT_FALSE(p.dirty()) << "the frame loop must not write again until something changes";
+  EXPECT_EQ(cap.lines().size(), 1u);
+  fs::create_directory(gone);
+  p.setInt("result_gdpr_sdk", 1);
+  ASSERT_TRUE(p.dirty());
+  EXPECT_TRUE(p.save());
+  EXPECT_FALSE(p.failed());
+  eng::Prefs again;
+  ASSERT_TRUE(again.open((fs::path(gone) / "prefs.json").string()));
+  EXPECT_EQ(again.getInt("result_gdpr", 0), 1);
+  EXPECT_EQ(again.getInt("result_gdpr_sdk", 0), 1);
 }
 
 TEST_F(PrefsTest, AtomicWriteLeavesTheOldFileWhenTheFolderIsGone) {
@@ -91,6 +160,24 @@ TEST_F(PrefsTest, AtomicWriteLeavesTheOldFileWhenTheFolderIsGone) {
   std::string s;
   in >> s;
   EXPECT_EQ(s, "old");
+}
+
+// A link planted under the temporary name is never written through; each write uses a new name.
+TEST_F(PrefsTest, AtomicWriteNeverFollowsAPlantedLink) {
+  const std::string victim = (fs::path(dir) / "victim").string();
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, path + ".tmp");
+  std::string err;
+  ASSERT_TRUE(eng::writeFileAtomic(path, "new", 3, &err)) << err;
+  ASSERT_TRUE(eng::writeFileAtomic(path, "newer", 5, &err)) << err;
+  std::string v, got;
+  std::ifstream(victim) >> v;
+  std::ifstream(path) >> got;
+  EXPECT_EQ(v, "keep");
+  EXPECT_EQ(got, "newer");
+  int temps = 0;
+  for (auto& e : fs::directory_iterator(dir)) temps += e.path().filename().string().rfind("prefs.json.tmp-", 0) == 0;
+  EXPECT_EQ(temps, 0);
 }
 
 }  // namespace
