@@ -63,6 +63,7 @@ void registerAllPrefabs() {
   registerPlayerPrefabs();
   registerHudPrefabs();
   registerEnemyPrefabs();
+  registerLiftPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {
