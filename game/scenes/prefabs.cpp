@@ -64,6 +64,7 @@ void registerAllPrefabs() {
   registerHudPrefabs();
   registerEnemyPrefabs();
   registerLiftPrefabs();
+  registerMissionPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {

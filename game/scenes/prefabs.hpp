@@ -94,5 +94,6 @@ void registerPlayerPrefabs();  // the survivor: game/player
 void registerHudPrefabs();     // "Managers" with the HUD, the camera and its triggers: game/player
 void registerEnemyPrefabs();   // zombies: game/enemies
 void registerLiftPrefabs();    // lifts, cars, the parking door, the rail truck: game/level
+void registerMissionPrefabs(); // missions, their places, props and scripted triggers: game/level
 
 }  // namespace holdout
