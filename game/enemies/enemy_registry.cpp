@@ -77,7 +77,7 @@ void registerEnemyPrefabs() {
         auto& zombie = BuildZombie(build.world(), feetOf(o), setupFrom(o));
         if (!o.name.empty()) zombie.setName(o.name);
         if (const int home = o.objectProp("home")) {
-          eng::Ref<SimpleZombieEnemy> z = zombie.get<SimpleZombieEnemy>();
+          eng::Ref<Enemy> z = zombie.get<Enemy>();
           build.afterBuild([&build, z, home] {
             if (auto* target = build.objectFor(home); target && z) z->SpawnPoint = target;
           });
