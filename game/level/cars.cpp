@@ -221,27 +221,4 @@ void OffCarTrigger::onTriggerStay(eng::Collider2D& other) {
   if (IsPlayerCollider(other) && ThroughCarTrigger) ThroughCarTrigger->setEnabled(false);
 }
 
-// ------------------------------------------------------------------ parking door
-
-void UndergroundParkingDoor::onTriggerEnter(eng::Collider2D& other) {
-  if (IsPlayerCollider(other)) open();
-}
-
-void UndergroundParkingDoor::onTriggerStay(eng::Collider2D& other) {
-  // Entered in the air, it opens once he lands inside the area.
-  if (IsPlayerCollider(other)) open();
-}
-
-void UndergroundParkingDoor::open() {
-  auto* pc = Survivor();
-  if (isActivated || !pc || !pc->CanJump) return;
-  isActivated = true;
-  KickSwitch();
-  SoundManager::PlaySound(soundName, false, 1);
-  if (anim) anim->setAnimation(animName, false);
-  if (closedDoor) closedDoor->setActive(false);
-  if (opennedDoor) opennedDoor->setActive(true);
-  if (blockCol) blockCol->setEnabled(false);
-}
-
 }  // namespace holdout

@@ -1,8 +1,7 @@
 #pragma once
 // Parked cars the survivor walks past or climbs: a car's body is passable until he steps onto
 // it (his "CarTrigger" sensor meets it from above), then solid under his feet until he has been
-// off it for a while; with the alarm and the sag of a car taking his weight. And the door of
-// the underground car park, kicked open once.
+// off it for a while; with the alarm and the sag of a car taking his weight.
 //
 // Invariants:
 // - A passable car body is a trigger on "Ignore Raycast", so the ground probe never stands on
@@ -137,23 +136,6 @@ class OffCarTrigger final : public eng::Behaviour {
  public:
   eng::Ref<eng::Collider2D> ThroughCarTrigger;
   void onTriggerStay(eng::Collider2D& other) override;
-};
-
-class UndergroundParkingDoor final : public eng::Behaviour {
-  ENG_COMPONENT(UndergroundParkingDoor)
- public:
-  eng::Ref<eng::GameObject> opennedDoor, closedDoor;
-  eng::Ref<eng::Collider2D> blockCol;
-  std::string animName = "open";
-  eng::Ref<eng::SkeletonRenderer> anim;
-  std::string soundName = "GameSounds/ParkingDoor";
-  bool isActivated = false;
-
-  void onTriggerEnter(eng::Collider2D& other) override;
-  void onTriggerStay(eng::Collider2D& other) override;
-
- private:
-  void open();
 };
 
 }  // namespace holdout

@@ -37,6 +37,7 @@
 #include "game/level/cars.hpp"
 #include "game/level/level_prefabs.hpp"
 #include "game/level/lifts.hpp"
+#include "game/level/props.hpp"
 #include "game/level/rail_truck.hpp"
 #include "game/scenes/prefabs.hpp"
 
@@ -418,7 +419,8 @@ eng::GameObject* buildParkingDoor(LevelBuild& b, const MapObject& o) {
   auto& wall = child(go, "BlockCol", {0, 0});
   wall.setLayer(groundLayer());
   wall.setTag("Metall");
-  door.blockCol = &wall.add<eng::BoxCollider2D>(eng::Vec2{0.4f, o.size.y}, eng::Vec2{0, o.size.y * 0.5f});
+  wall.add<eng::BoxCollider2D>(eng::Vec2{0.4f, o.size.y}, eng::Vec2{0, o.size.y * 0.5f});
+  door.blockCol = &wall;
   door.closedDoor = &closed;
   door.opennedDoor = &open;
   areaBox(go, {1.6f, o.size.y}, {-0.8f, o.size.y * 0.5f});
@@ -475,7 +477,10 @@ eng::GameObject* buildTruck(LevelBuild& b, const MapObject& o) {
 
 }  // namespace
 
+void registerLevel05Prefabs();
+
 void registerLiftPrefabs() {
+  registerLevel05Prefabs();
   using P = PropType;
   registerPrefab("ElevatorControl",
                  {{"stops", P::String, true}, {"elevatorTime", P::Float}, {"currentWaypointIndex", P::Int},

@@ -18,6 +18,8 @@ void RailTruck::start() {
 }
 
 void RailTruck::onTriggerStay(eng::Collider2D& other) {
+  // One already standing in its way when it sets off is in its way as much as one it meets.
+  if (isRan && !IsPlayerCollider(other)) onTriggerEnter(other);
   if (isRan || !IsPlayerCollider(other) || !playerTransf) return;
   eng::Transform& p = playerTransf->transform();
   BoardProp(gameObject(), &p);
