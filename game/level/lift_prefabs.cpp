@@ -66,6 +66,7 @@ namespace {
 constexpr const char* kAtlas = "lifts";
 constexpr float kDeckThickness = 0.35f;
 constexpr float kAreaHeight = 2.2f;
+constexpr float kSurvivorHeight = 1.9f;  // with a little room over his head
 
 int groundLayer() { return eng::layers().define("Ground"); }
 
@@ -386,9 +387,10 @@ eng::GameObject* buildCarActive(LevelBuild& b, const MapObject& o) {
   parts.body->setEnabled(false);
   auto& c = parts.car->add<CarActive>();
   c.surf = parts.body;
-  // Over the roof: he reaches it only by climbing, never by walking past.
+  // Over the roof and over his head as he walks past: he reaches it only by jumping or climbing.
   auto& trig = child(*parts.car, "CarActiveTrig", {0, 0});
-  areaBox(trig, {o.size.x + 0.6f, 2.6f}, {0, o.size.y + 1.0f});
+  const float from = std::max(o.size.y, kSurvivorHeight) + 0.05f;
+  areaBox(trig, {o.size.x + 0.6f, 2.6f}, {0, from + 1.3f});
   trig.add<CarActiveTrig>().carActive = &c;
   return parts.car;
 }

@@ -57,11 +57,11 @@ m.rect(ground, "Ground", "EastWall", EAST, HIGH, EAST + 2, 12.0, look="concrete"
 
 # The door in, the cars, the lift.
 m.rect(props, "UndergroundParkingDoor", "ParkingDoor", 9.7, LOW, 10.3, LOW + 3.2)
-m.rect(props, "CarCollision2", "RedCar", 20.0, LOW, 24.0, LOW + 1.5, sprite="car_sedan_red", alarm=True,
+m.rect(props, "CarCollision2", "RedCar", 20.0, LOW, 24.0, LOW + 1.2, sprite="car_sedan_red", alarm=True,
        changeOrder=True)
-m.rect(props, "CarActive", "BlueCar", 38.0, LOW, 42.0, LOW + 1.5, sprite="car_hatch_blue", flipX=True)
-m.rect(props, "CarCollision", "GreenCar", 56.0, LOW, 60.0, LOW + 1.5, sprite="car_sedan_green", alarm=True)
-m.rect(props, "CarCollision2", "WhiteVan", 118.0, HIGH, 122.0, HIGH + 1.6, sprite="car_van_white", alarm=True,
+m.rect(props, "CarActive", "BlueCar", 38.0, LOW, 42.0, LOW + 1.2, sprite="car_hatch_blue", flipX=True)
+m.rect(props, "CarCollision", "GreenCar", 56.0, LOW, 60.0, LOW + 1.2, sprite="car_sedan_green", alarm=True)
+m.rect(props, "CarCollision2", "WhiteVan", 118.0, HIGH, 122.0, HIGH + 1.45, sprite="car_van_white", alarm=True,
        changeOrder=True)
 m.rect(props, "ElevatorControl", "Lift", SHAFT[0], LOW - 0.35, SHAFT[1], LOW, stops="0 0; 0 6",
        elevatorTime=3.0, isRope=True, ropeTop=9.3, isKick=True)

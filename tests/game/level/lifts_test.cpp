@@ -163,7 +163,7 @@ TEST_F(CarPark, ARoofTurnsSolidAndPassableAgainThirteenAndAHalfSecondsAfterHeLea
   putSurvivor({40, 2.5f});
   seconds(1.5f);
   EXPECT_TRUE(car->surf->enabled());
-  EXPECT_NEAR(y(), kLow + 1.5f, 0.1f) << "he stands on its roof";
+  EXPECT_NEAR(y(), kLow + 1.2f, 0.1f) << "he stands on its roof";
   EXPECT_TRUE(survivor().CanJump);
   walk(true, 1.2f);  // off its end, out of the area above it
   seconds(0.5f);
@@ -190,7 +190,7 @@ TEST_F(CarPark, ACarIsPassableBesideHimAndSolidUnderHim) {
   seconds(1);
   EXPECT_TRUE(red->active);
   EXPECT_TRUE(red->sound) << "the car takes his weight with its alarm";
-  EXPECT_NEAR(y(), kLow + 1.5f, 0.1f) << "he stands on the car";
+  EXPECT_NEAR(y(), kLow + 1.2f, 0.1f) << "he stands on the car";
   EXPECT_FALSE(red->col->isTrigger());
   walk(true, 1);
   seconds(1);
