@@ -445,7 +445,8 @@ eng::GameObject* buildTruck(LevelBuild& b, const MapObject& o) {
   const eng::Vec2 rear{o.position.x - o.size.x * 0.5f, o.position.y + o.size.y * 0.5f};
   track.transform().setPosition({rear, 0});
   const float distance = o.floatProp("distance", 20), time = o.floatProp("time", 6);
-  auto& rails = child(track, "Rails", {-0.5f, -o.size.y});
+  // The rail sprite hangs from its top at its middle: centred on the whole run of the track.
+  auto& rails = child(track, "Rails", {(distance + o.size.x) * 0.5f, -o.size.y});
   auto& rs = art(rails, "rail", 1);
   rs.drawMode = eng::SpriteDrawMode::Tiled;
   rs.size = {distance + o.size.x + 1.f, rs.sprite.worldSize().y};

@@ -51,7 +51,11 @@ m.rect(ground, "Ground", "YardWest", WEST - 2, ST - 7, PIT[0], ST, look="asphalt
 m.rect(ground, "Ground", "Pit", PIT[0], ST - 7, PIT[1], ST - 5.0, look="pit", edge=False)
 m.rect(ground, "Ground", "PitWall", PIT[0] - 0.01, ST - 5.0, PIT[1] + 0.01, ST, look="pit", solid=False,
        edge=False, details=False, order=-5)
-m.rect(ground, "Ground", "YardEast", PIT[1], ST - 7, EAST + 2, ST, look="dirt")
+# The track runs in a shallow cutting, so the truck's deck is level with the yard.
+CUT = (TRUCK[0], TRUCK[1] + RIDE)
+m.rect(ground, "Ground", "YardMid", PIT[1], ST - 7, CUT[0], ST, look="dirt")
+m.rect(ground, "Ground", "Cutting", CUT[0], ST - 7, CUT[1], ST - 0.5, look="dirt")
+m.rect(ground, "Ground", "YardEast", CUT[1], ST - 7, EAST + 2, ST, look="dirt")
 m.rect(ground, "Ground", "WestWall", WEST - 2, ST, WEST, 12.0, look="concrete", edge=False)
 m.rect(ground, "Ground", "EastWall", EAST, ST, EAST + 2, 12.0, look="concrete", edge=False)
 # The siding roof the rope lift serves, and the loading bank the hydraulic step rises to.
@@ -61,7 +65,7 @@ m.rect(ground, "Ground", "LoadingBank", 140.5, ST, 150.0, 1.4, look="concrete")
 # The lid over the pit until the lift is up (blockCol), the lift itself (anim).
 lid = m.rect(props, "Ground", "PitLid", PIT[0], ST - 0.3, PIT[1], ST, look="concrete", details=False)
 lift = m.rect(props, "HydraulicLift", "HydraulicLift", PIT[0], ST - 5.3, PIT[1], ST - 5.0, rise=5.0, time=3.5)
-truck = m.rect(props, "RailTruck", "RailTruck", TRUCK[0], ST, TRUCK[1], ST + 0.5, distance=RIDE, time=10.0)
+truck = m.rect(props, "RailTruck", "RailTruck", TRUCK[0], ST - 0.5, TRUCK[1], ST, distance=RIDE, time=10.0)
 m.rect(props, "ElivatorActivated", "RopeLift", 112.6, ST - 0.35, 115.4, ST, UpPoint=5.0, vel=1.6, ropeTop=7.5)
 m.rect(props, "ElevatorAnim", "LoadingStep", 137.6, ST - 0.35, 140.4, ST, rise=2.4, time=2.0, isKick=True)
 
@@ -86,7 +90,7 @@ for x in (20.0, 27.0, 33.0):
 # On the track, in the truck's way.
 for x, kind in ((66.0, "standard"), (70.0, "tramp"), (74.0, "jumper"), (78.0, "standard"), (82.0, "tramp"),
                 (86.0, "jumper"), (90.0, "standard"), (94.0, "tramp")):
-    m.point(zombies, "ZombieByKind", "TrackZombie", x, ST, kind=kind, faceLeft=True)
+    m.point(zombies, "ZombieByKind", "TrackZombie", x, ST - 0.5, kind=kind, faceLeft=True)
 for x in (108.0, 126.0, 132.0, 152.0, 156.0):
     m.point(zombies, "ZombieByKind", "YardZombie", x, ST if x != 126.0 else 4.0, kind="tramp" if x > 130 else "standard",
             faceLeft=True)
