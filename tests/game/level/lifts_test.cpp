@@ -17,35 +17,18 @@ namespace {
 constexpr float kLow = -1, kHigh = 5;  // the decks' floors
 constexpr float kLiftX = 86;           // the lift's centre
 
-class CarPark : public testing_support::EngineTest {
+class CarPark : public level_test::LoadedLevelTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    eng::installAll(engine(), {});
-    registerScenes(engine());
-    ASSERT_TRUE(engine().scenes().load("Level06"));
-    frames(10);
-    ASSERT_TRUE(PlayerControl::s);
+    loadLevel("Level06");
     lift = world().find("Lift")->getInChildren<ElevatorControl>();
     ASSERT_TRUE(lift);
     // Nobody in the way: the zombies are another test's business.
     for (auto* e : world().findObjectsOfType<eng::Behaviour>(true))
       if (e->gameObject().compareTag("ZombyStack")) e->gameObject().setActive(false);
   }
-  PlayerControl& survivor() { return *PlayerControl::s; }
-  void putSurvivor(eng::Vec2 at) {
-    survivor().body->setPosition(at);
-    survivor().body->setVelocity({0, 0});
-  }
-  float x() { return survivor().transform().position().x; }
-  float y() { return survivor().transform().position().y; }
   float deckY() { return lift->elevatorTransf->transform().position().y; }
-  void seconds(float s) { frames(int(s * 60)); }
-  void walk(bool right, float s) {
-    (right ? survivor().GoRight : survivor().GoLeft) = true;
-    seconds(s);
-    survivor().GoRight = survivor().GoLeft = false;
-  }
   ElevatorControl* lift = nullptr;
 };
 
