@@ -27,6 +27,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/animator_controller.hpp"
+#include "engine/anim/skeleton_renderer.hpp"
 #include "engine/anim/property_clip.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/body.hpp"
@@ -339,18 +340,21 @@ CarParts carBase(LevelBuild& b, const MapObject& o, const char* fallback) {
   auto& car = b.world().create(o.name.empty() ? fallback : o.name);
   const eng::Vec2 foot = bottomOf(o);
   car.transform().setPosition({foot, 0});
+  // The car is a small figure: its body sags and its alarm lights flash when he lands on it.
   auto& pic = child(car, "Picture", {0, 0});
-  auto& sr = art(pic, o.stringProp("sprite", "car_sedan_red"), 3, level_draw::kScenery);
-  sr.flipX = o.boolProp("flipX", false);
+  auto& rig = pic.add<eng::SkeletonRenderer>("rigs/car.json");
+  rig.sortingLayer = level_draw::kScenery;
+  rig.orderInLayer = 3;
+  rig.initialize();
+  rig.skeleton().setSkin(o.stringProp("sprite", "car_sedan_red"));
+  rig.skeleton().flipX = o.boolProp("flipX", false);
   const float h = o.size.y * (1 - kBodyFrom);
   auto& box = car.add<eng::BoxCollider2D>(eng::Vec2{o.size.x * 0.92f, h}, eng::Vec2{0, o.size.y - h * 0.5f});
   car.setTag("Metall");
   if (o.boolProp("alarm", false)) {
     auto& effect = child(car, "Alarm", {0, 0});
     areaBox(effect, {o.size.x * 0.8f, 0.6f}, {0, o.size.y + 0.3f});
-    effect.add<CarEffectController>();
-    auto& lights = child(car, "AlarmLights", {0, o.size.y * 0.62f});
-    art(lights, "car_alarm", 4, level_draw::kScenery).color.a = 0.f;
+    effect.add<CarEffectController>().skeletonAnimation = &rig;
   }
   return {&car, &box};
 }

@@ -6,6 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/carrier.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/layers.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/level/cars.hpp"
 #include "game/level/level_test_support.hpp"
@@ -136,6 +137,36 @@ TEST_F(CarPark, AWaypointLiftWithAMissingPartStaysIdle) {
   bad.elevatorTime = 1;
   bad.elevatorTransf = nullptr;
   EXPECT_EQ(bad.Fault(), "has no platform to move");
+}
+
+// A lift stuck half way up until he steps into the mover's area: the mover brings its deck
+// down to its stop once, with the kick and the motor, and only then lets the lift run.
+TEST_F(CarPark, TheOneShotMoverBringsTheDeckToItsStopOnceThenReleasesTheLift) {
+  lift->elevatorTransf->transform().setLocalPosition({0, 3, 0});
+  auto& go = world().create("Mover");
+  go.transform().setPosition({80, kLow + 1, 0});
+  go.setLayer(eng::Layers::kIgnoreRaycast);
+  go.add<eng::BoxCollider2D>(eng::Vec2{2, 2}).setTrigger(true);
+  auto& mover = go.add<ElevatorActivator>();
+  mover.elevatorControl = lift;
+  mover.elevatorTransf = lift->elevatorTransf;
+  mover.destinationPoint = {0, 0};
+  frames(2);
+  EXPECT_FALSE(lift->enabled()) << "held until released";
+  EXPECT_NEAR(deckY(), kLow + 3, 1e-3f);
+  putSurvivor({80, kLow + 0.05f});
+  seconds(0.5f);
+  EXPECT_TRUE(mover.isActivated);
+  EXPECT_FALSE(lift->enabled()) << "not while the deck comes down";
+  seconds(1);
+  EXPECT_NEAR(deckY(), kLow, 1e-4f);
+  EXPECT_TRUE(lift->enabled());
+  lift->elevatorTransf->transform().setLocalPosition({0, 0, 0});
+  putSurvivor({78, kLow + 0.05f});
+  seconds(0.3f);
+  putSurvivor({80, kLow + 0.05f});
+  seconds(1.2f);
+  EXPECT_NEAR(deckY(), kLow, 1e-4f) << "once only";
 }
 
 // The blue car's roof is switched on by climbing over it and off 13.5 s after he leaves.
