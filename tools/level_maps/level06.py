@@ -73,9 +73,11 @@ m.rect(triggers, "EndLevelTrigger", "EndLevelTrigger", 164.0, HIGH, 168.0, HIGH 
 m.point(actors, "Player", "Player", 0.0, LOW)
 m.point(actors, "Managers", "Managers", 0.0, 8.0)
 
-for x in (16, 28, 33, 46, 52, 66, 72, 79):
-    m.point(zombies, "Zombie", "Zombie", float(x), LOW, faceLeft=True)
-for x in (97, 104, 110, 127, 133, 146, 152, 158):
-    m.point(zombies, "Zombie", "Zombie", float(x), HIGH, faceLeft=True)
+for x, kind in ((16, "standard"), (28, "standard"), (33, "tramp"), (46, "standard"), (52, "tramp"),
+                (66, "standard"), (72, "standard"), (79, "tramp")):
+    m.point(zombies, "ZombieByKind", "Zombie", float(x), LOW, kind=kind, faceLeft=True)
+for x, kind in ((97, "standard"), (104, "tramp"), (110, "shooter"), (127, "standard"), (133, "tramp"),
+                (146, "shooter"), (152, "tramp"), (158, "standard")):
+    m.point(zombies, "ZombieByKind", "Zombie", float(x), HIGH, kind=kind, faceLeft=True)
 
 m.write(os.path.join(os.path.dirname(__file__), "..", "..", "content", "maps", "Level06.tmj"))
