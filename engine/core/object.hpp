@@ -174,6 +174,9 @@ class Component : public Object {
   virtual void onAttach() {}
   virtual void onActiveChanged(bool /*activeInHierarchy*/) {}
   virtual void onDetach() {}
+  // Before a tree holding this component is destroyed, ahead of every disable and destroy hook
+  // in it: the one moment a part may still hand children out of the doomed tree.
+  virtual void onTreeDestroying() {}
 
  private:
   friend class GameObject;

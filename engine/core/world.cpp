@@ -306,8 +306,12 @@ void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
 }
 
 void World::runDestroyHooks(GameObject& root) {
-  // Disable hooks for the whole tree first, then destroy hooks, as a scene teardown expects.
   std::vector<GameObject*> tree;
+  root.walk([&](GameObject& g) { tree.push_back(&g); });
+  for (auto* g : tree)
+    for (std::size_t i = 0; i < g->components_.size(); ++i) g->components_[i]->onTreeDestroying();
+  // Disable hooks for the whole tree first, then destroy hooks, as a scene teardown expects.
+  tree.clear();
   root.walk([&](GameObject& g) { tree.push_back(&g); });
   for (auto* g : tree) {
     g->pendingDestroy_ = true;
@@ -390,10 +394,16 @@ void World::clearScene() {
   std::vector<GameObject*> doomed;
   for (auto& r : roots_)
     if (std::find(persistent_.begin(), persistent_.end(), r.get()) == persistent_.end()) doomed.push_back(r.get());
+  // What comes loose from a doomed tree on its way out (riders a platform sets down) belongs
+  // to the scene too and goes after it.
+  std::vector<Ref<GameObject>> scene;
+  for (auto* g : doomed) g->walk([&](GameObject& o) { scene.emplace_back(&o); });
   for (auto* g : doomed) {
     Ref<GameObject> alive(g);
     if (alive) destroyNow(g);
   }
+  for (auto& r : scene)
+    if (GameObject* g = r.get(); g && !g->parent_ && !g->persistent()) destroyNow(g);
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](auto& r) { return !r; }),
                       destroyQueue_.end());
 }

@@ -4,3 +4,4 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/layers.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/carrier.hpp"

@@ -2,13 +2,19 @@
 // A sprite on its object's transform: pivot at the object's origin, one world unit per
 // pixelsPerUnit source pixels, tinted. A half turn about Y (or a negative scale) mirrors it;
 // flipX/flipY mirror it about the origin without touching the transform.
+//
+// Draw modes: Simple draws the sprite at its own size. Sliced stretches it to `size` (world
+// units, before the transform), Tiled repeats it at its own size over `size`, one tile where the
+// Simple sprite would be and the rest laid out from it, so the tile at the pivot stays put while
+// the rest grows or shrinks (a rope hanging from its top keeps its top strands still). In both the pivot keeps
+// its place in the drawn rectangle.
 #include <string_view>
 
 #include "engine/render/draw_types.hpp"
 
 namespace eng {
 
-enum class SpriteDrawMode : std::uint8_t { Simple };
+enum class SpriteDrawMode : std::uint8_t { Simple, Sliced, Tiled };
 
 class SpriteRenderer final : public RendererComponent {
   ENG_COMPONENT(SpriteRenderer)
@@ -17,6 +23,12 @@ class SpriteRenderer final : public RendererComponent {
   Color color = Color::white();  // tint; its alpha is the sprite's opacity
   bool flipX = false, flipY = false;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  Vec2 size{1, 1};  // drawn size in the Sliced and Tiled modes; negative parts count as 0
+
+  // The drawn size before the transform: the sprite's own in Simple mode, else `size`.
+  Vec2 drawnSize() const;
+  // Switches to a mode that draws `size`, starting from the sprite's own size (as an editor does).
+  void setDrawMode(SpriteDrawMode mode);
 
   // By "atlas/region" through the render system's atlases (the checker if missing).
   void setSprite(std::string_view name);
@@ -37,7 +49,10 @@ class SpriteRenderer final : public RendererComponent {
   void submit(DrawList& out) override;
 
  private:
+  // The drawn rectangle before the transform, flips applied: x0, y0, x1, y1.
+  void localRect(float r[4]) const;
   void corners(Vec2 out[4]) const;
+  void submitTiled(DrawList& out);
 };
 
 }  // namespace eng

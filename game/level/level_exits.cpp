@@ -1,5 +1,7 @@
 #include "game/level/level_exits.hpp"
 
+#include <vector>
+
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
@@ -12,7 +14,22 @@ namespace {
 
 bool isSurvivor(const eng::Collider2D& c) { return c.gameObject().compareTag("Player"); }
 
+std::vector<std::string>& exitClasses() {
+  static std::vector<std::string> v{"EndLevelTrigger", "Mission00"};
+  return v;
+}
+
 }  // namespace
+
+void registerLevelExit(const std::string& cls) {
+  if (!isLevelExit(cls)) exitClasses().push_back(cls);
+}
+
+bool isLevelExit(const std::string& cls) {
+  for (const auto& c : exitClasses())
+    if (c == cls) return true;
+  return false;
+}
 
 void EndLevelTrigger::findPlayerAndHud() {
   auto& w = gameObject().world();

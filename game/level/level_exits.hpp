@@ -2,7 +2,20 @@
 // Plain level exits: areas at the end of a level that end it when the survivor walks in.
 #include "engine/core/object.hpp"
 
+#include <string>
+#include <vector>
+
 namespace holdout {
+
+// The classes a level can end through: the plain exits, the missions that end it at their exit
+// place, the bosses whose death ends it. The level check asks for one of them in every level.
+void registerLevelExit(const std::string& cls);
+bool isLevelExit(const std::string& cls);
+
+struct TiledMap;
+// The missions' links and places: a mission whose generator, container or numbered places are
+// missing from the map is a problem naming the map and the object.
+void checkMissionLinks(const TiledMap& map, std::vector<std::string>& problems);
 
 class PlayerControl;
 class InterfaceManager;

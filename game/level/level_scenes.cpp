@@ -82,6 +82,7 @@ void registerLevelScenes(eng::Engine& engine) {
 }
 
 void registerLevelDriver(eng::ScriptDriver& driver) {
+  registerMissionDriver(driver);
   driver.addDumpSection("map", []() -> nlohmann::json {
     const LoadedMap& m = lastMap();
     if (m.path.empty()) return nullptr;

@@ -9,5 +9,7 @@ namespace holdout {
 
 void registerLevelScenes(eng::Engine& engine);
 void registerLevelDriver(eng::ScriptDriver& driver);
+// The "missions" dump section: the level's mission, its state and whether it paid.
+void registerMissionDriver(eng::ScriptDriver& driver);
 
 }  // namespace holdout

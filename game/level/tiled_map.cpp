@@ -1,5 +1,7 @@
 #include "game/level/tiled_map.hpp"
 
+#include "game/level/level_exits.hpp"
+
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -374,8 +376,11 @@ void checkLevelObjects(const TiledMap& map, std::vector<std::string>& problems) 
     if (int n = count(cls); n != 1)
       problems.push_back(map.file + ": a level needs exactly one \"" + cls + "\" object (found " + std::to_string(n) + ")");
   }
-  if (count("EndLevelTrigger") + count("Mission00") == 0)
-    problems.push_back(map.file + ": a level needs a way out (an \"EndLevelTrigger\" or \"Mission00\")");
+  bool wayOut = false;
+  for (const auto& o : map.objects) wayOut = wayOut || isLevelExit(o.cls);
+  if (!wayOut)
+    problems.push_back(map.file + ": a level needs a way out (an \"EndLevelTrigger\", \"Mission00\", a mission or a boss)");
+  checkMissionLinks(map, problems);
 }
 
 }  // namespace holdout

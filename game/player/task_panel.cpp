@@ -2,6 +2,7 @@
 
 #include "game/frontend/localization_manager.hpp"
 #include "game/frontend/sound_manager.hpp"
+#include "game/player/interface_manager.hpp"
 
 namespace holdout {
 
@@ -91,6 +92,8 @@ void TaskPanel::RadioOff() {
 }
 
 void TaskPanel::TriggerOn(int num_) {
+  // A dead survivor reaches no place: his body sliding into an area must not move a mission on.
+  if (InterfaceManager::s && InterfaceManager::s->isPlayerDead) return;
   trig = num_;
   debI = num_;
 }

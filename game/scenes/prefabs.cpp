@@ -65,6 +65,8 @@ void registerAllPrefabs() {
   registerEnemyPrefabs();
   registerEnemyDevicePrefabs();
   registerCrowdPrefabs();
+  registerLiftPrefabs();
+  registerMissionPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {

@@ -95,5 +95,7 @@ void registerHudPrefabs();     // "Managers" with the HUD, the camera and its tr
 void registerEnemyPrefabs();   // zombies: game/enemies
 void registerEnemyDevicePrefabs();  // the enemies' areas, hazards and the sniper: game/enemies
 void registerCrowdPrefabs();   // culler, spawner, barrier, draw-order areas, stairs: game/enemies
+void registerLiftPrefabs();    // lifts, cars, the parking door, the rail truck: game/level
+void registerMissionPrefabs(); // missions, their places, props and scripted triggers: game/level
 
 }  // namespace holdout

@@ -56,14 +56,13 @@ class LevelTest : public testing_support::EngineTest {
   void steps(int n) { frames(n, engine().time().fixedDelta()); }
 };
 
-// The first level as the game loads it, every system installed, the survivor on the street.
-class Level01Test : public testing_support::EngineTest {
+// A level loaded as the game loads it, with the survivor moved about and walked by hand.
+class LoadedLevelTest : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
+  void loadLevel(const char* scene) {
     eng::installAll(engine(), {});
     holdout::registerScenes(engine());
-    ASSERT_TRUE(engine().scenes().load("Level01"));
+    ASSERT_TRUE(engine().scenes().load(scene));
     frames(10);
     ASSERT_TRUE(holdout::PlayerControl::s);
   }
@@ -71,6 +70,23 @@ class Level01Test : public testing_support::EngineTest {
   void putSurvivor(eng::Vec2 at) {
     survivor().body->setPosition(at);
     survivor().body->setVelocity({0, 0});
+  }
+  float x() { return survivor().transform().position().x; }
+  float y() { return survivor().transform().position().y; }
+  void seconds(float s) { frames(int(s * 60)); }
+  void walk(bool right, float s) {
+    (right ? survivor().GoRight : survivor().GoLeft) = true;
+    seconds(s);
+    survivor().GoRight = survivor().GoLeft = false;
+  }
+};
+
+// The first level as the game loads it, every system installed, the survivor on the street.
+class Level01Test : public LoadedLevelTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    loadLevel("Level01");
   }
   eng::Vec3 position() { return survivor().transform().position(); }
 };

@@ -1,0 +1,198 @@
+#include "game/level/anim_triggers.hpp"
+
+#include <algorithm>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "game/level/mission_props.hpp"
+#include "game/level/props.hpp"
+#include "game/player/player_control.hpp"
+
+namespace holdout {
+
+namespace {
+
+eng::GameObject& rootOf(eng::GameObject& go) {
+  eng::GameObject* g = &go;
+  while (g->parent()) g = g->parent();
+  return *g;
+}
+
+}  // namespace
+
+// ---- SimpleAnimationTrigger ----
+
+void SimpleAnimationTrigger::start() {
+  if (auto* go = gameObject().world().findWithTag("Player")) {
+    playerTransf = go;
+    plCntrl = go->get<PlayerControl>();
+  }
+}
+
+void SimpleAnimationTrigger::onTriggerEnter(eng::Collider2D& other) {
+  if (isOnetime && isRan) return;
+  auto* pa = animator ? animator->get<PropAnim>() : nullptr;
+  if (pa) pa->timeScale = 1;
+  eng::GameObject& root = rootOf(other.gameObject());
+  if (!root.compareTag("Player")) return;
+  isRan = true;
+  startRoutine(Act(&root));
+}
+
+eng::Task SimpleAnimationTrigger::Act(eng::Ref<eng::GameObject> root) {
+  if (!plCntrl && root) plCntrl = root->get<PlayerControl>();
+  co_await eng::Until{[this] { return !plCntrl || plCntrl->CanJump; }};
+  if (isKick) {
+    playPunch();
+    if (plCntrl) plCntrl->KickAction();
+  }
+  if (isSound && SoundManager::IsValid()) SoundManager::PlaySound(soundName, isLoop, soundPitch);
+  if (auto* pa = animator ? animator->get<PropAnim>() : nullptr) {
+    if (paramType == ParameterType::Trigger) pa->setTrigger(paramName);
+    else pa->setBool(paramName, true);
+  }
+}
+
+void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D&) {
+  dropRider();
+  if (paramType == ParameterType::Boolean && !isOnetime)
+    if (auto* pa = animator ? animator->get<PropAnim>() : nullptr) pa->setBool(paramName, false);
+  if (!isLoop) SoundManager::StopSoundWithName(soundName);
+}
+
+void SimpleAnimationTrigger::dropRider() {
+  if (!riding) return;
+  riding = false;
+  if (playerTransf) playerTransf->setParent(initPlayerParent.get(), true);
+}
+
+// A ride must never take the survivor with it when it goes away.
+void SimpleAnimationTrigger::onDisable() { dropRider(); }
+void SimpleAnimationTrigger::onDestroy() { dropRider(); }
+
+void SimpleAnimationTrigger::ChangePlayerParent(AnimStateTypes animState) {
+  if (!playerTransf)
+    if (auto* go = gameObject().world().findWithTag("Player")) playerTransf = go;
+  if (!playerTransf) return;
+  if (animState == AnimStateTypes::Started) {
+    if (!riding) initPlayerParent = playerTransf->parent();
+    riding = true;
+    playerTransf->setParent(&gameObject(), true);
+  } else {
+    dropRider();
+  }
+}
+
+bool SimpleAnimationTrigger::handleMessage(std::string_view name, const eng::MessageArg& arg) {
+  if (name == "ChangePlayerParent") {
+    const int* v = std::get_if<int>(&arg);
+    ChangePlayerParent(v && *v == 1 ? AnimStateTypes::Ended : AnimStateTypes::Started);
+    return true;
+  }
+  return Behaviour::handleMessage(name, arg);
+}
+
+// ---- SkeletalAnimationTriggerComponent ----
+
+void SkeletalAnimationTriggerComponent::onTriggerEnter(eng::Collider2D& other) {
+  if (isRan || !other.gameObject().compareTag("Player")) return;
+  isRan = true;
+  if (isDontWaitBeforeHitGround && !isKick) return startAnimation();
+  startRoutine(Act());
+}
+
+eng::Task SkeletalAnimationTriggerComponent::Act() {
+  if (!isDontWaitBeforeHitGround) co_await eng::Until{[] { return !PlayerControl::s || PlayerControl::s->CanJump; }};
+  if (isKick) {
+    if (PlayerControl::s) PlayerControl::s->KickAction();
+    co_await eng::Seconds{0.2f};
+  }
+  startAnimation();
+  if (slots.empty()) co_return;
+  eng::GameObject* target = anim ? anim.get() : &gameObject();
+  fade = 1;
+  while (fade > 0) {
+    const float a = std::clamp(fade, 0.f, 1.f);
+    for (const auto& name : slots)
+      if (auto* t = target->transform().find(name))
+        for (auto* sr : t->gameObject().getAllInChildren<eng::SpriteRenderer>(true)) sr->setAlpha(a);
+    fade -= eng::time().delta();
+    co_await eng::NextFrame{};
+  }
+  for (const auto& name : slots)
+    if (auto* t = target->transform().find(name))
+      for (auto* sr : t->gameObject().getAllInChildren<eng::SpriteRenderer>(true)) sr->setAlpha(0);
+}
+
+void SkeletalAnimationTriggerComponent::startAnimation() {
+  if (!soundPath.empty()) SoundManager::PlaySound(soundPath, loop, soundPitch);
+  playOn(anim ? anim.get() : &gameObject(), animationName, loop);
+}
+
+// ---- SoundTrigger ----
+
+void SoundTrigger::onTriggerEnter(eng::Collider2D& other) {
+  if (!other.gameObject().compareTag(activationTag)) return;
+  if (isOneshot && isBeenActivated) return;
+  sound = SoundManager::PlaySound(audioClipLocation, isLoop, 1);
+  isBeenActivated = true;
+}
+
+void SoundTrigger::onTriggerExit(eng::Collider2D& other) {
+  if (!other.gameObject().compareTag(activationTag) || !cutoutWhenExitTrigger) return;
+  if (sound) SoundManager::StopSMSound(sound);
+  sound.reset();
+  isBeenActivated = false;
+}
+
+// ---- DustEffectControl ----
+
+void DustEffectControl::draw(float xRange) {
+  time = eng::random().range(1.f, 3.f);
+  randomYCoef = eng::random().range(0.f, 1.f);
+  randomXCoef = eng::random().range(-xRange, xRange);
+}
+
+void DustEffectControl::start() {
+  FloorPos = FloorTrans ? FloorTrans->transform().position() : transform().position();
+  draw(3);
+  startRoutine("Drift", Drift());
+}
+
+void DustEffectControl::update() {
+  const float floorY = FloorTrans ? FloorTrans->transform().position().y : FloorPos.y;
+  auto p = transform().position();
+  transform().setPosition({p.x, floorY + randomYCoef, p.z});
+}
+
+eng::Task DustEffectControl::Drift() {
+  while (true) {
+    co_await eng::Seconds{time};
+    auto p = transform().position();
+    const float floorY = FloorTrans ? FloorTrans->transform().position().y : FloorPos.y;
+    transform().setPosition({p.x + randomXCoef, floorY + randomYCoef, p.z});
+    eng::GameObject* puff = skeletonAnimation ? skeletonAnimation.get() : &gameObject();
+    playOn(puff, animation);
+    if (auto* pe = puff->get<eng::ParticleEmitter>()) pe->burst(6);
+    ++puffs;
+    draw(1);
+  }
+}
+
+// ---- PaperParticleEffect ----
+
+void PaperParticleEffect::start() {
+  const float at[] = {0.1f, 0.3f, 0.5f};
+  for (std::size_t i = 0; i < Particles.size() && i < 3; ++i) {
+    eng::Ref<eng::GameObject> p = Particles[i];
+    invoke("Paper" + std::to_string(i), at[i], [p] {
+      if (auto* pe = p ? p->get<eng::ParticleEmitter>() : nullptr) pe->play();
+    });
+  }
+}
+
+}  // namespace holdout

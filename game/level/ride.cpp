@@ -1,0 +1,46 @@
+#include "game/level/ride.hpp"
+
+#include "engine/core/random.hpp"
+#include "engine/physics/carrier.hpp"
+#include "engine/physics/collider.hpp"
+#include "game/frontend/sound_manager.hpp"
+#include "game/player/player_control.hpp"
+
+namespace holdout {
+
+bool IsPlayerCollider(const eng::Collider2D& c) { return c.gameObject().compareTag("Player"); }
+
+PlayerControl* Survivor() { return PlayerControl::s.get(); }
+
+std::string PunchSoundName() { return "GameSounds/punch" + std::to_string(eng::random().range(1, 3)); }
+
+void PlayPunch() { SoundManager::PlaySound(PunchSoundName(), false, 1); }
+
+void KickSwitch() {
+  PlayPunch();
+  if (auto* pc = Survivor()) pc->KickAction();
+}
+
+void BoardProp(eng::GameObject& prop, eng::Transform* player) {
+  if (player) eng::Carrier::on(prop).board(player->gameObject());
+}
+
+void LeaveProp(eng::GameObject& prop, eng::Transform* player) {
+  if (!player) return;
+  if (auto* c = prop.get<eng::Carrier>()) c->release(player->gameObject());
+}
+
+bool RidesProp(const eng::GameObject& prop, const eng::Transform* player) {
+  if (!player) return false;
+  auto* c = prop.get<eng::Carrier>();
+  return c && c->carries(player->gameObject());
+}
+
+bool AnimStateArgIsEnded(const eng::MessageArg& arg) {
+  if (const int* v = std::get_if<int>(&arg)) return *v == 1;
+  if (const std::string* v = std::get_if<std::string>(&arg)) return *v == "Ended" || *v == "1";
+  if (const float* v = std::get_if<float>(&arg)) return *v == 1;
+  return false;
+}
+
+}  // namespace holdout

@@ -1,0 +1,372 @@
+// The radio missions as a player meets them: the call, the offer, the steps ticked, the reward
+// paid once, the exit that ends the level in the middle of anything; and the map check that
+// refuses a mission without what it drives.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/level/level_test_support.hpp"
+#include "game/level/mission_props.hpp"
+#include "game/level/missions.hpp"
+#include "game/player/hud_layout.hpp"
+#include "game/player/interface_manager.hpp"
+#include "game/player/task_panel.hpp"
+#include "game/scenes/persistent.hpp"
+
+namespace holdout {
+namespace {
+
+// A flat street 60 m long with the survivor at x 0, the HUD, and the objects of one test.
+std::string street(const std::string& extra) {
+  return level_test::mapWith(R"([
+    {"id":1,"type":"CameraScript","x":-640,"y":0,"polyline":[{"x":0,"y":0},{"x":5120,"y":0}]},
+    {"id":2,"type":"Ground","x":-640,"y":64,"width":5120,"height":128},
+    {"id":3,"name":"Player","type":"Player","x":0,"y":64,"point":true},
+    {"id":4,"name":"Managers","type":"Managers","x":0,"y":-512,"point":true},
+    {"id":5,"type":"MTPlayer","x":2560,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":0}]},
+    {"id":6,"type":"MTPlayer","x":2688,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":1}]},
+    {"id":7,"type":"MTPlayer","x":2816,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":2}]},
+    {"id":8,"type":"MTPlayer","x":2944,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":3}]},
+    {"id":9,"type":"MTPlayer","x":3072,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":5}]},
+    {"id":10,"type":"MTPlayer","x":3200,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":6}]},
+    {"id":11,"type":"MTPlayer","x":3328,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":7}]})" +
+                               extra + "]");
+}
+
+const char* kMission01 = R"(,
+    {"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[{"name":"barPositionX","type":"float","value":0},
+      {"name":"generator","type":"object","value":21}]},
+    {"id":21,"name":"generator","type":"TurnOnGeneratorTrigger","x":640,"y":-51,"width":153,"height":115})";
+
+const char* kMission02 = R"(,
+    {"id":20,"type":"Mission02","x":0,"y":0,"point":true,"properties":[{"name":"campPositionX","type":"float","value":0},
+      {"name":"camOffsetX","type":"float","value":8},{"name":"container","type":"object","value":21},
+      {"name":"oWinkie","type":"object","value":22},{"name":"oBlockTonnel","type":"object","value":23},
+      {"name":"animTonnel","type":"object","value":23}]},
+    {"id":21,"type":"L02Container","x":640,"y":-102,"width":332,"height":166},
+    {"id":22,"name":"Winkie","type":"Marker","x":640,"y":-300,"point":true},
+    {"id":23,"name":"Gate","type":"Marker","x":1800,"y":-300,"point":true})";
+
+const char* kMission04 = R"(,
+    {"id":20,"type":"Mission04","x":0,"y":0,"point":true,"properties":[{"name":"triggerTransf","type":"object","value":22},
+      {"name":"distance","type":"float","value":6}]},
+    {"id":22,"name":"Radio","type":"Marker","x":0,"y":-64,"point":true})";
+
+const char* kMission05 = R"(,
+    {"id":20,"type":"Mission05","x":0,"y":0,"point":true,"properties":[{"name":"campPositionX","type":"float","value":0},
+      {"name":"blockCol","type":"object","value":22},{"name":"activationCol","type":"object","value":22},
+      {"name":"anim","type":"object","value":22}]},
+    {"id":22,"name":"Lift","type":"Marker","x":0,"y":-64,"point":true})";
+
+class MissionTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    eng::installAll(engine(), {});
+    registerScenes(engine());
+  }
+  void enter(const char* mission) {
+    const std::string text = street(mission);
+    engine().scenes().add("Level02", [text](eng::World& w) {
+      buildGameManager(w);
+      registerAllPrefabs();
+      std::vector<std::string> problems;
+      auto map = readTiledMap(text, "test.tmj", problems);
+      ASSERT_TRUE(map) << (problems.empty() ? "" : problems.front());
+      buildTiledMap(w, *map);
+    });
+    ASSERT_TRUE(engine().scenes().load("Level02"));
+    frames(20);
+    ASSERT_TRUE(TaskPanel::s);
+    ASSERT_TRUE(PlayerControl::s);
+    ASSERT_TRUE(PlayerControl::s->CanJump) << "standing on the street";
+  }
+  TaskPanel& panel() { return *TaskPanel::s; }
+  InterfaceManager& hud() { return *InterfaceManager::s; }
+  template <class M>
+  M& mission(const char* name) {
+    auto* go = world().find(name);
+    auto* m = go ? go->get<M>() : nullptr;
+    EXPECT_TRUE(m) << name;
+    return *m;
+  }
+  void reach(int place, int n = 2) {
+    panel().TriggerOn(place);
+    frames(n);
+  }
+  void click(const std::string& path) {
+    ASSERT_EQ(engine().system<eng::UiSystem>()->scriptClick(std::string(kHudCanvasName) + "/TaskPanel/" + path), "");
+    frames(2);
+  }
+  bool shown(const std::string& path) {
+    auto* go = eng::findUiPath(world(), std::string(kHudCanvasName) + "/TaskPanel/" + path);
+    return go && go->activeInHierarchy();
+  }
+  bool interactable(const std::string& path) {
+    auto* go = eng::findUiPath(world(), std::string(kHudCanvasName) + "/TaskPanel/" + path);
+    return go && go->get<eng::Button>() && go->get<eng::Button>()->interactable();
+  }
+};
+
+TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
+  enter(kMission01);
+  auto& m = mission<Mission01>("Mission01");
+  const int before = hud().money;
+  reach(0);
+  EXPECT_TRUE(shown("Radio")) << "the radio buzzes at its place";
+  click("Radio");
+  EXPECT_TRUE(shown("Panel/Accept"));
+  EXPECT_TRUE(shown("Panel/Decline"));
+  click("Panel/Accept");
+  EXPECT_EQ(m.state, 2000);
+  EXPECT_TRUE(panel().statusShown(0) && panel().statusShown(1));
+  EXPECT_FALSE(panel().statusTicked(0));
+  reach(1);
+  EXPECT_TRUE(panel().statusTicked(0)) << "the generator started";
+  EXPECT_TRUE(m.sTurnOnGeneratorTrigger && m.sTurnOnGeneratorTrigger->trig);
+  EXPECT_TRUE(mission<Mission01>("Mission01").sTurnOnGeneratorTrigger->BardelNeon->activeInHierarchy()) << "the sign lights up";
+  reach(0);
+  click("Radio");
+  EXPECT_TRUE(shown("Panel/OK"));
+  EXPECT_FALSE(shown("Panel/Accept"));
+  click("Panel/OK");
+  EXPECT_TRUE(panel().statusTicked(1));
+  EXPECT_EQ(hud().money, before + 500);
+  // A second OK press and more radio places pay nothing more.
+  panel().OnButton(3);
+  reach(0);
+  frames(5 * 60 + 10);
+  EXPECT_EQ(hud().money, before + 500);
+  EXPECT_EQ(m.state, MissionBase::kFinished);
+  EXPECT_FALSE(panel().statusShown(0));
+  EXPECT_FALSE(panel().statusShown(1));
+}
+
+TEST_F(MissionTest, Mission01DeclinedOrLeftFallsBackAndTheLatestPlaceWins) {
+  enter(kMission01);
+  auto& m = mission<Mission01>("Mission01");
+  panel().TriggerOn(0);
+  panel().TriggerOn(3);  // the same frame: only the later report is seen
+  frames(2);
+  EXPECT_EQ(m.state, 0);
+  EXPECT_FALSE(shown("Radio"));
+  reach(0);
+  click("Radio");
+  click("Panel/Decline");
+  EXPECT_EQ(m.state, 0);
+  EXPECT_FALSE(shown("Panel"));
+  // The radio place left: the call stops.
+  reach(0);
+  PlayerControl::s->body->setPosition({12, -0.9f});
+  frames(3);
+  EXPECT_FALSE(shown("Radio"));
+  EXPECT_EQ(m.state, 0);
+}
+
+TEST_F(MissionTest, TheExitEndsTheLevelInTheMiddleOfAnOfferAndNothingIsPaidAfter) {
+  enter(kMission01);
+  auto& m = mission<Mission01>("Mission01");
+  reach(0);
+  click("Radio");
+  reach(2);
+  EXPECT_TRUE(hud().isLevelEnded);
+  EXPECT_TRUE(PlayerControl::s->runAtTheEndLevel);
+  EXPECT_EQ(m.state, 6000);
+  const int ended = hud().money;
+  panel().OnButton(1);
+  reach(0);
+  EXPECT_EQ(hud().money, ended);
+  reach(3);
+  EXPECT_TRUE(PlayerControl::s->stopAtTheEndLevel);
+  EXPECT_EQ(m.state, MissionBase::kStopped);
+}
+
+TEST_F(MissionTest, ADeadSurvivorReachesNoPlace) {
+  enter(kMission01);
+  hud().DamagePlayerFromEnemy(1000);
+  frames(2);
+  ASSERT_TRUE(hud().isPlayerDead);
+  reach(0);
+  EXPECT_EQ(panel().trig, -1);
+  EXPECT_EQ(mission<Mission01>("Mission01").state, 0);
+  reach(2);
+  EXPECT_FALSE(hud().isLevelEnded);
+}
+
+TEST_F(MissionTest, APlaceIsReportedWhenTheSurvivorsHitAreaEntersIt) {
+  enter(kMission01);
+  // Place 5 means nothing to this mission, so its report stays in the mailbox.
+  PlayerControl::s->body->setPosition({48.5f, -0.9f});
+  frames(3);
+  EXPECT_EQ(panel().trig, 5);
+  EXPECT_EQ(panel().debI, 5);
+}
+
+TEST_F(MissionTest, Mission02OpensTheContainerGroundedOrNotAndTheTunnelOnce) {
+  enter(kMission02);
+  auto& m = mission<Mission02>("Mission02");
+  EXPECT_FALSE(m.oWinkie->activeSelf()) << "the marker waits for the task";
+  reach(1);
+  click("Radio");
+  click("Panel/Accept");
+  EXPECT_TRUE(shown("Panel/OK"));
+  click("Panel/OK");
+  EXPECT_EQ(m.state, 2000);
+  EXPECT_TRUE(m.oWinkie->activeSelf());
+  EXPECT_TRUE(L02Container::s->ready);
+  reach(7);  // the way in without a kick
+  EXPECT_EQ(m.state, 3000);
+  EXPECT_TRUE(L02Container::s->opened);
+  EXPECT_FALSE(L02Container::s->oCenter->activeSelf()) << "the lock is gone";
+  reach(3);
+  EXPECT_TRUE(panel().statusTicked(0));
+  reach(1);
+  click("Radio");
+  EXPECT_TRUE(panel().statusTicked(1));
+  EXPECT_NEAR(m.oWinkie->transform().position().x, -11.22f, 1e-3f);
+  EXPECT_NEAR(m.oWinkie->transform().position().y, -19.22f, 1e-3f);
+  const int before = hud().money;
+  click("Panel/OK");
+  EXPECT_EQ(hud().money, before + 500);
+
+  reach(5);
+  EXPECT_TRUE(m.tonnelIsOpen);
+  EXPECT_FALSE(m.oBlockTonnel->activeSelf());
+  EXPECT_FALSE(PlayerControl::s->enabled()) << "the gate view holds the controls";
+  frames(60 * 2);
+  EXPECT_FALSE(PlayerControl::s->enabled());
+  reach(5);
+  EXPECT_GT(m.timer2, 0.f) << "a second kick does not restart the view";
+  frames(60 * 2 + 10);
+  EXPECT_TRUE(PlayerControl::s->enabled()) << "four seconds later the survivor moves again";
+  reach(6);
+  EXPECT_TRUE(hud().isLevelEnded);
+}
+
+TEST_F(MissionTest, Mission04TakesExactlyThePriceAndOnlyWhenTheMoneyCoversIt) {
+  enter(kMission04);
+  auto& m = mission<Mission04>("Mission04");
+  EXPECT_TRUE(m.sniperActive());
+  hud().AddMoney(499);
+  reach(0);
+  click("Radio");
+  EXPECT_FALSE(interactable("Panel/Accept")) << "499 is below the price";
+  panel().OnButton(1);
+  frames(2);
+  EXPECT_EQ(hud().money, 499);
+  EXPECT_EQ(m.state, 1100);
+  click("Panel/Decline");
+  EXPECT_EQ(m.state, 0);
+  hud().AddMoney(1);
+  reach(0);
+  click("Radio");
+  EXPECT_TRUE(interactable("Panel/Accept")) << "500 pays the price of 500";
+  click("Panel/Accept");
+  EXPECT_EQ(hud().money, 0);
+  EXPECT_EQ(m.state, 2000);
+  EXPECT_FALSE(m.sniperActive());
+}
+
+TEST_F(MissionTest, Mission05DeclineCallsAgainAndEitherReportOfTheTanksDeathTicks) {
+  enter(kMission05);
+  auto& m = mission<Mission05>("Mission05");
+  reach(0);
+  click("Radio");
+  click("Panel/Decline");
+  frames(2);
+  EXPECT_TRUE(shown("Radio")) << "the radio calls again at once";
+  EXPECT_EQ(m.state, 1100);
+  click("Radio");
+  click("Panel/Accept");
+  click("Panel/OK");
+  EXPECT_EQ(m.state, 3000);
+  reach(3);
+  EXPECT_EQ(m.state, 4000);
+  EXPECT_TRUE(panel().statusTicked(0));
+  m.OnTankDead();  // the second report changes nothing
+  EXPECT_EQ(m.state, 4000);
+  reach(0);
+  EXPECT_EQ(m.state, 4100);
+  m.OnTankDead();
+  EXPECT_EQ(m.state, 4100);
+}
+
+TEST_F(MissionTest, OnTankDeadAloneIsEnough) {
+  enter(kMission05);
+  auto& m = mission<Mission05>("Mission05");
+  reach(0);
+  click("Radio");
+  click("Panel/Accept");
+  click("Panel/OK");
+  ASSERT_EQ(m.state, 3000);
+  world().find("Mission05")->sendMessage("OnTankDead");
+  EXPECT_EQ(m.state, 4000);
+  EXPECT_TRUE(panel().statusTicked(0));
+}
+
+// ---- The map check ----
+
+struct BrokenMap {
+  const char* name;
+  const char* objects;
+  const char* problem;
+};
+
+class MissionMapCheck : public level_test::LevelTest, public ::testing::WithParamInterface<BrokenMap> {};
+
+TEST_P(MissionMapCheck, NamesTheMapAndTheObject) {
+  std::vector<std::string> problems;
+  auto map = readTiledMap(street(GetParam().objects), "Level09.tmj", problems);
+  ASSERT_TRUE(map) << (problems.empty() ? "" : problems.front());
+  checkLevelObjects(*map, problems);
+  bool found = false;
+  for (auto& p : problems) found = found || p.find(GetParam().problem) != std::string::npos;
+  EXPECT_TRUE(found) << GetParam().problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, MissionMapCheck,
+    ::testing::Values(
+        BrokenMap{"GeneratorIsNoGenerator", R"(,{"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[
+          {"name":"barPositionX","type":"float","value":0},{"name":"generator","type":"object","value":3}]})",
+                  "Level09.tmj: object 20 (\"Mission01\"): its \"generator\" links to a \"Player\""},
+        BrokenMap{"ContainerMissing", R"(,{"id":20,"type":"Mission02","x":0,"y":0,"point":true,"properties":[
+          {"name":"campPositionX","type":"float","value":0},{"name":"container","type":"object","value":5},
+          {"name":"oWinkie","type":"object","value":5},{"name":"oBlockTonnel","type":"object","value":5},
+          {"name":"animTonnel","type":"object","value":5}]})",
+                  "Level09.tmj: object 20 (\"Mission02\"): its \"container\" links to a \"MTPlayer\", not a \"L02Container\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MissionMapCheck, AMissionWithoutItsPlacesIsRefused) {
+  std::vector<std::string> problems;
+  auto map = readTiledMap(level_test::mapWith(R"([{"id":20,"type":"Mission04","x":0,"y":0,"point":true,"properties":[
+      {"name":"triggerTransf","type":"object","value":21}]},{"id":21,"type":"Marker","x":0,"y":0,"point":true}])"),
+                          "Level04.tmj", problems);
+  ASSERT_TRUE(map);
+  checkLevelObjects(*map, problems);
+  int missing = 0;
+  for (auto& p : problems) missing += p.rfind("Level04.tmj: object 20 (\"Mission04\"): needs the place ", 0) == 0;
+  EXPECT_EQ(missing, 2) << "the radio place 0 and the exit place 2";
+}
+
+TEST_F(MissionMapCheck, AMissionIsAWayOut) {
+  std::vector<std::string> problems;
+  auto map = readTiledMap(street(kMission01), "Level09.tmj", problems);
+  ASSERT_TRUE(map);
+  checkLevelObjects(*map, problems);
+  for (auto& p : problems) EXPECT_EQ(p.find("way out"), std::string::npos) << p;
+}
+
+TEST_F(MissionMapCheck, AMissionWithoutItsGeneratorIsRefused) {
+  std::vector<std::string> problems;
+  auto map = readTiledMap(street(R"(,{"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[
+      {"name":"barPositionX","type":"float","value":0}]})"),
+                          "Level09.tmj", problems);
+  EXPECT_FALSE(map);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.front().find("needs property \"generator\""), std::string::npos) << problems.front();
+}
+
+}  // namespace
+}  // namespace holdout
