@@ -100,7 +100,7 @@ void MissionBase::clearStatusWhenDue() {
 }
 
 bool MissionBase::endAtExit(int exitPlace, int stopPlace) {
-  if (state < 6000 && place(exitPlace)) {
+  if (state != 6000 && state != kStopped && place(exitPlace)) {
     if (InterfaceManager::s) InterfaceManager::s->EndLevelFromTrigger();
     player()->runAtTheEndLevel = true;
     panel()->RadioOff();
@@ -374,7 +374,9 @@ void Mission02::gateView() {
   auto* pc = player();
   if (timer2 <= 0) {
     timer2 = kGateView;
-    if (pc) pc->setEnabled(false);
+    // Held rather than switched off: a switched-off controller would lose the kick it is in
+    // the middle of and stand kicking for ever.
+    if (pc) pc->BlockControl(true);
     return;
   }
   timer2 -= eng::time().delta();
@@ -383,7 +385,7 @@ void Mission02::gateView() {
   else if (timer2 < 1) off = camOffset * timer2;
   if (timer2 <= 0) {
     off = {0, 0};
-    if (pc) pc->setEnabled(true);
+    if (pc) pc->BlockControl(false);
   }
   if (cam) cam->SetOffset(off.x, off.y);
 }

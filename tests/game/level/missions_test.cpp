@@ -233,13 +233,13 @@ TEST_F(MissionTest, Mission02OpensTheContainerGroundedOrNotAndTheTunnelOnce) {
   reach(5);
   EXPECT_TRUE(m.tonnelIsOpen);
   EXPECT_FALSE(m.oBlockTonnel->activeSelf());
-  EXPECT_FALSE(PlayerControl::s->enabled()) << "the gate view holds the controls";
+  EXPECT_TRUE(PlayerControl::s->BlockControl()) << "the gate view holds the controls";
   frames(60 * 2);
-  EXPECT_FALSE(PlayerControl::s->enabled());
+  EXPECT_TRUE(PlayerControl::s->BlockControl());
   reach(5);
   EXPECT_GT(m.timer2, 0.f) << "a second kick does not restart the view";
   frames(60 * 2 + 10);
-  EXPECT_TRUE(PlayerControl::s->enabled()) << "four seconds later the survivor moves again";
+  EXPECT_FALSE(PlayerControl::s->BlockControl()) << "four seconds later the survivor moves again";
   reach(6);
   EXPECT_TRUE(hud().isLevelEnded);
 }
