@@ -64,6 +64,7 @@ void registerAllPrefabs() {
   registerHudPrefabs();
   registerEnemyPrefabs();
   registerMissionPrefabs();
+  registerEnemyDevicePrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {

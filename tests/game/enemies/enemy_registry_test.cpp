@@ -102,7 +102,7 @@ TEST_F(ZombiePrefabTest, DumpListsZombiesAndCountsKills) {
   EXPECT_EQ(e["kills"], 1);
   ASSERT_EQ(e["list"].size(), 3u);
   EXPECT_EQ(e["list"][0]["state"], "dead");
-  EXPECT_EQ(e["list"][0]["kind"], "Zombie");
+  EXPECT_EQ(e["list"][0]["kind"], "SimpleZombieEnemy");
   EXPECT_FLOAT_EQ(e["list"][2]["x"].get<float>(), -2);
   EXPECT_TRUE(e["list"][2]["facingLeft"].get<bool>());
   EXPECT_FALSE(driver.load("zombie here 0\n", &error));
