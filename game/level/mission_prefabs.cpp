@@ -163,6 +163,8 @@ eng::GameObject* buildMission05(LevelBuild& b, const MapObject& o) {
 eng::GameObject* buildGenerator(LevelBuild& b, const MapObject& o) {
   auto& go = make(b, o, "generator");
   go.transform().setPosition({foot(o), 0});
+  // The crying woman stops and wails inside this area.
+  trigger(go, o.size, {0, o.size.y * 0.5f});
   auto& g = go.add<TurnOnGeneratorTrigger>();
   auto& machine = part(go, "Machine", {0, 0}, "generator", level_draw::kScenery, 30);
   machine.add<PropAnim>().moves = {{"IsWork", "", 0.08f, {0.03f, 0.02f}, 0, 1, true}};

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/controls.hpp"
+#include "game/enemies/zombi_woman.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/player/camera_script.hpp"
@@ -32,6 +33,15 @@ void show(const eng::Ref<eng::GameObject>& go, bool on) {
 void enableColliders(const eng::Ref<eng::GameObject>& go, bool on) {
   if (!go) return;
   for (auto* c : go->getAllInChildren<eng::Collider2D>(true)) c->setEnabled(on);
+}
+
+// By name, hidden or not: the crying woman waits hidden until she is released.
+eng::GameObject* findAny(eng::World& w, std::string_view name) {
+  eng::GameObject* found = nullptr;
+  w.forEachObject([&](eng::GameObject& g) {
+    if (!found && g.name() == name) found = &g;
+  });
+  return found;
 }
 
 }  // namespace
@@ -118,8 +128,9 @@ bool MissionBase::endAtExit(int exitPlace, int stopPlace) {
 
 void Mission01::start() {
   auto& w = gameObject().world();
-  if (auto* go = w.find("generator")) sTurnOnGeneratorTrigger = go->get<TurnOnGeneratorTrigger>();
-  if (auto* go = w.find("ZombiWoman")) {
+  if (!sTurnOnGeneratorTrigger)
+    if (auto* go = findAny(w, "generator")) sTurnOnGeneratorTrigger = go->get<TurnOnGeneratorTrigger>();
+  if (auto* go = findAny(w, "ZombiWoman")) {
     zombiWoman = go;
     go->setActive(false);
   }
@@ -176,10 +187,8 @@ void Mission01::stateMachine() {
       if (grounded() && place(1)) {
         tp.SetStatusLocalized(0, "Status01_1", true, true);
         if (sTurnOnGeneratorTrigger) sTurnOnGeneratorTrigger->BeginWork();
-        if (zombiWoman) {
-          zombiWoman->setActive(true);
-          zombiWoman->sendMessage("Run");
-        }
+        // She shows herself when released.
+        if (auto* woman = zombiWoman ? zombiWoman->getInChildren<ZombiWoman>(true) : nullptr) woman->Run();
         state = 3000;
       }
       break;

@@ -58,12 +58,13 @@ class MissionTest : public testing_support::EngineTest {
   }
   TaskPanel& panel() { return *TaskPanel::s; }
   InterfaceManager& hud() { return *InterfaceManager::s; }
-  template <class M>
-  M& mission(const char* name) {
+  // The behaviour of the named object the map built.
+  template <class T>
+  T& named(const char* name) {
     auto* go = world().find(name);
-    auto* m = go ? go->get<M>() : nullptr;
-    EXPECT_TRUE(m) << name;
-    return *m;
+    auto* t = go ? go->get<T>() : nullptr;
+    EXPECT_TRUE(t) << name;
+    return *t;
   }
   void reach(int place, int n = 2) {
     panel().TriggerOn(place);

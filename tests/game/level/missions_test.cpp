@@ -47,7 +47,7 @@ const char* kMission05 = R"(,
 
 TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
   enter(kMission01);
-  auto& m = mission<Mission01>("Mission01");
+  auto& m = named<Mission01>("Mission01");
   const int before = hud().money;
   reach(0);
   EXPECT_TRUE(shown("Radio")) << "the radio buzzes at its place";
@@ -61,7 +61,7 @@ TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
   reach(1);
   EXPECT_TRUE(panel().statusTicked(0)) << "the generator started";
   EXPECT_TRUE(m.sTurnOnGeneratorTrigger && m.sTurnOnGeneratorTrigger->trig);
-  EXPECT_TRUE(mission<Mission01>("Mission01").sTurnOnGeneratorTrigger->BardelNeon->activeInHierarchy()) << "the sign lights up";
+  EXPECT_TRUE(named<Mission01>("Mission01").sTurnOnGeneratorTrigger->BardelNeon->activeInHierarchy()) << "the sign lights up";
   reach(0);
   click("Radio");
   EXPECT_TRUE(shown("Panel/OK"));
@@ -81,7 +81,7 @@ TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
 
 TEST_F(MissionTest, Mission01DeclinedOrLeftFallsBackAndTheLatestPlaceWins) {
   enter(kMission01);
-  auto& m = mission<Mission01>("Mission01");
+  auto& m = named<Mission01>("Mission01");
   panel().TriggerOn(0);
   panel().TriggerOn(3);  // the same frame: only the later report is seen
   frames(2);
@@ -102,7 +102,7 @@ TEST_F(MissionTest, Mission01DeclinedOrLeftFallsBackAndTheLatestPlaceWins) {
 
 TEST_F(MissionTest, TheExitEndsTheLevelInTheMiddleOfAnOfferAndNothingIsPaidAfter) {
   enter(kMission01);
-  auto& m = mission<Mission01>("Mission01");
+  auto& m = named<Mission01>("Mission01");
   reach(0);
   click("Radio");
   reach(2);
@@ -125,7 +125,7 @@ TEST_F(MissionTest, ADeadSurvivorReachesNoPlace) {
   ASSERT_TRUE(hud().isPlayerDead);
   reach(0);
   EXPECT_EQ(panel().trig, -1);
-  EXPECT_EQ(mission<Mission01>("Mission01").state, 0);
+  EXPECT_EQ(named<Mission01>("Mission01").state, 0);
   reach(2);
   EXPECT_FALSE(hud().isLevelEnded);
 }
@@ -141,7 +141,7 @@ TEST_F(MissionTest, APlaceIsReportedWhenTheSurvivorsHitAreaEntersIt) {
 
 TEST_F(MissionTest, Mission02OpensTheContainerGroundedOrNotAndTheTunnelOnce) {
   enter(kMission02);
-  auto& m = mission<Mission02>("Mission02");
+  auto& m = named<Mission02>("Mission02");
   EXPECT_FALSE(m.oWinkie->activeSelf()) << "the marker waits for the task";
   reach(1);
   click("Radio");
@@ -182,7 +182,7 @@ TEST_F(MissionTest, Mission02OpensTheContainerGroundedOrNotAndTheTunnelOnce) {
 
 TEST_F(MissionTest, Mission04TakesExactlyThePriceAndOnlyWhenTheMoneyCoversIt) {
   enter(kMission04);
-  auto& m = mission<Mission04>("Mission04");
+  auto& m = named<Mission04>("Mission04");
   EXPECT_TRUE(m.sniperActive());
   hud().AddMoney(499);
   reach(0);
@@ -206,7 +206,7 @@ TEST_F(MissionTest, Mission04TakesExactlyThePriceAndOnlyWhenTheMoneyCoversIt) {
 
 TEST_F(MissionTest, Mission05DeclineCallsAgainAndEitherReportOfTheTanksDeathTicks) {
   enter(kMission05);
-  auto& m = mission<Mission05>("Mission05");
+  auto& m = named<Mission05>("Mission05");
   reach(0);
   click("Radio");
   click("Panel/Decline");
@@ -230,7 +230,7 @@ TEST_F(MissionTest, Mission05DeclineCallsAgainAndEitherReportOfTheTanksDeathTick
 
 TEST_F(MissionTest, OnTankDeadAloneIsEnough) {
   enter(kMission05);
-  auto& m = mission<Mission05>("Mission05");
+  auto& m = named<Mission05>("Mission05");
   reach(0);
   click("Radio");
   click("Panel/Accept");

@@ -16,13 +16,6 @@ using test::MissionTest;
 
 class PropsTest : public MissionTest {
  protected:
-  template <class T>
-  T& prop(const char* name) {
-    auto* go = world().find(name);
-    auto* t = go ? go->get<T>() : nullptr;
-    EXPECT_TRUE(t) << name;
-    return *t;
-  }
   void standAt(float x) {
     PlayerControl::s->body->setPosition({x, -0.95f});
     PlayerControl::s->body->setVelocity({0, 0});
@@ -32,7 +25,7 @@ class PropsTest : public MissionTest {
 
 TEST_F(PropsTest, TheValveBlowsTwoSecondsAndIgnoresKicksWhileItCoolsDown) {
   enter(R"(,{"id":30,"name":"Valve","type":"SteamValveBehaviour","x":128,"y":-64,"width":128,"height":128})");
-  auto& v = prop<SteamValveBehaviour>("Valve");
+  auto& v = named<SteamValveBehaviour>("Valve");
   EXPECT_TRUE(v.state) << "ready from the start";
   EXPECT_TRUE(v.greenLight->activeSelf());
   EXPECT_FALSE(v.emitting());
@@ -59,8 +52,8 @@ TEST_F(PropsTest, AVentOffScreenNeitherBlowsNorHurts) {
     {"id":31,"name":"Near","type":"SteamPlayerDamage","x":160,"y":-38,"width":96,"height":38,
       "properties":[{"name":"emissionTime","type":"string","value":"5"},{"name":"cooldown","type":"string","value":"1"},
       {"name":"damageAmount","type":"float","value":2}]})");
-  auto& far = prop<SteamPlayerDamage>("Far");
-  auto& near = prop<SteamPlayerDamage>("Near");
+  auto& far = named<SteamPlayerDamage>("Far");
+  auto& near = named<SteamPlayerDamage>("Near");
   frames(30);
   EXPECT_FALSE(far.isVisible);
   EXPECT_FALSE(far.blowing());
@@ -77,8 +70,8 @@ TEST_F(PropsTest, AVentOffScreenNeitherBlowsNorHurts) {
 TEST_F(PropsTest, ShotObstaclesAndRopesBreakOnce) {
   enter(R"(,{"id":30,"name":"Planks","type":"BlockPathTrigger","x":320,"y":-140,"width":128,"height":140},
     {"id":31,"name":"Crate","type":"RopeCutTrigger","x":640,"y":-160,"width":128,"height":160})");
-  auto& planks = prop<BlockPathTrigger>("Planks");
-  auto& rope = prop<RopeCutTrigger>("Crate");
+  auto& planks = named<BlockPathTrigger>("Planks");
+  auto& rope = named<RopeCutTrigger>("Crate");
   EXPECT_TRUE(planks.oldCol->activeSelf());
   // The shot lands on the block, which passes it on.
   planks.oldCol->sendMessage("BulletColHit");
@@ -94,7 +87,7 @@ TEST_F(PropsTest, ShotObstaclesAndRopesBreakOnce) {
 
 TEST_F(PropsTest, TheBridgeFallsOnceAndItsWallGoesWhenItIsDown) {
   enter(R"(,{"id":30,"name":"Bridge","type":"Brigde04","x":128,"y":-160,"width":256,"height":160})");
-  auto& b = prop<Brigde04>("Bridge");
+  auto& b = named<Brigde04>("Bridge");
   auto* wall = b.invisibleWall->get<eng::Collider2D>();
   standAt(3);
   EXPECT_TRUE(b.isRan);
@@ -131,7 +124,7 @@ TEST_F(PropsTest, ARideLetsGoOfTheSurvivorWhenItIsSwitchedOff) {
   enter(R"(,{"id":30,"name":"Lift","type":"Marker","x":320,"y":0,"point":true},
     {"id":31,"name":"Ride","type":"SimpleAnimationTrigger","x":160,"y":-96,"width":64,"height":192,
       "properties":[{"name":"animator","type":"object","value":30},{"name":"paramName","type":"string","value":"up"}]})");
-  auto& ride = prop<SimpleAnimationTrigger>("Ride");
+  auto& ride = named<SimpleAnimationTrigger>("Ride");
   auto& survivor = PlayerControl::s->gameObject();
   eng::GameObject* before = survivor.parent();
   ride.ChangePlayerParent(SimpleAnimationTrigger::AnimStateTypes::Started);
@@ -154,8 +147,8 @@ TEST_F(PropsTest, AOneShotSoundThatCutsOutPlaysAgainOnTheNextEntry) {
     {"id":31,"name":"Once","type":"SoundTrigger","x":480,"y":-96,"width":64,"height":192,
       "properties":[{"name":"audioClipLocation","type":"string","value":"GameSounds/Steam"},
       {"name":"isOneshot","type":"bool","value":true}]})");
-  auto& hum = prop<SoundTrigger>("Hum");
-  auto& once = prop<SoundTrigger>("Once");
+  auto& hum = named<SoundTrigger>("Hum");
+  auto& once = named<SoundTrigger>("Once");
   standAt(2.5f);
   EXPECT_TRUE(hum.isBeenActivated);
   standAt(0);
@@ -171,7 +164,7 @@ TEST_F(PropsTest, AOneShotSoundThatCutsOutPlaysAgainOnTheNextEntry) {
 
 TEST_F(PropsTest, DustDriftsUpToThreeMetresFirstAndOneAfter) {
   enter(R"(,{"id":30,"name":"Dust","type":"DustEffectControl","x":320,"y":0,"point":true})");
-  auto& d = prop<DustEffectControl>("Dust");
+  auto& d = named<DustEffectControl>("Dust");
   EXPECT_LE(std::abs(d.randomXCoef), 3.f);
   EXPECT_GE(d.time, 1.f);
   EXPECT_LE(d.time, 3.f);
@@ -186,7 +179,7 @@ TEST_F(PropsTest, DustDriftsUpToThreeMetresFirstAndOneAfter) {
 
 TEST_F(PropsTest, TheGeneratorStartsOnceAndItsEngineRunsAfterTheStart) {
   enter(R"(,{"id":30,"name":"generator","type":"TurnOnGeneratorTrigger","x":640,"y":-51,"width":153,"height":115})");
-  auto& g = prop<TurnOnGeneratorTrigger>("generator");
+  auto& g = named<TurnOnGeneratorTrigger>("generator");
   EXPECT_FALSE(g.BardelNeon->activeSelf());
   g.BeginWork();
   EXPECT_TRUE(g.trig);
