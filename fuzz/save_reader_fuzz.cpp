@@ -4,7 +4,7 @@
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/save_reader_fuzz.cpp
 //     game/core/nrbf.cpp game/core/save_record.cpp game/core/item_stock.cpp game/core/hero.cpp
 //     game/core/account.cpp game/core/item_catalogue.cpp engine/core/log.cpp -o save_reader_fuzz
-//   ./save_reader_fuzz -max_len=4096 ../shared/fixtures/save/
+//   ./save_reader_fuzz -max_len=4096 ../tests/data/fixtures/save/
 //
 // (fuzz/CMakeLists.txt builds it with HOLDOUT_BUILD_FUZZ=ON under clang.) The test suite also
 // runs this function over the fixtures and their mutations, so it is compiled and exercised on
