@@ -306,6 +306,16 @@ void World::forEachLiveBehaviour(const std::function<void(Behaviour&)>& fn) {
 }
 
 void World::runDestroyHooks(GameObject& root) {
+  // The root's own behaviours hear it first: one that lets go of a child it only carries (a
+  // ride dropping its rider) does so before the tree to take down is gathered.
+  for (std::size_t i = 0; i < root.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(root.components_[i].get());
+    if (!b || !b->live_) continue;
+    b->live_ = false;
+    onUnlive(*b);
+    engine_->scheduler().stopAll(b);
+    b->onDisable();
+  }
   std::vector<GameObject*> tree;
   root.walk([&](GameObject& g) { tree.push_back(&g); });
   for (auto* g : tree)

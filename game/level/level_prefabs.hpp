@@ -23,6 +23,7 @@
 //                   ammunition, 1 provision) and the portion counts of the box.
 //   Marker          anything: an empty object to point at (camera targets, patrol points).
 //   EndLevelTrigger, Mission00  rectangles: the plain exits.
+//   MTPlayer, Mission01/02/04/05, the props and the scripted triggers: game/level/mission_prefabs.cpp.
 //
 // Draw order of a level, back to front: the sky and city layers, scenery behind the street
 // (buildings, containers, cars), the ground and platforms, the characters (sorting layer 0),

@@ -163,6 +163,8 @@ eng::GameObject* buildMission05(LevelBuild& b, const MapObject& o) {
 eng::GameObject* buildGenerator(LevelBuild& b, const MapObject& o) {
   auto& go = make(b, o, "generator");
   go.transform().setPosition({foot(o), 0});
+  // The crying woman stops and wails inside this area.
+  trigger(go, o.size, {0, o.size.y * 0.5f});
   auto& g = go.add<TurnOnGeneratorTrigger>();
   auto& machine = part(go, "Machine", {0, 0}, "generator", level_draw::kScenery, 30);
   machine.add<PropAnim>().moves = {{"IsWork", "", 0.08f, {0.03f, 0.02f}, 0, 1, true}};
@@ -461,9 +463,30 @@ eng::GameObject* buildPaper(LevelBuild& b, const MapObject& o) {
   return &go;
 }
 
+// A steel gate that rolls up when its animator bool "open" is set.
+eng::GameObject* buildGate(LevelBuild& b, const MapObject& o) {
+  auto& go = make(b, o, "TunnelGate");
+  go.transform().setPosition({foot(o), 0});
+  part(go, "Mouth", {0, 0}, "tunnel_mouth", level_draw::kScenery, 20);
+  auto& gate = part(go, "Gate", {0, 0}, "tunnel_gate", level_draw::kScenery, 34);
+  gate.add<PropAnim>();
+  go.add<PropAnim>().moves = {{"open", "Gate", 2.5f, {0, o.floatProp("lift", 3.6f)}, 0, 1, false}};
+  return &go;
+}
+
+// An invisible wall across the way (a closed tunnel, the end of a street).
+eng::GameObject* buildBlocker(LevelBuild& b, const MapObject& o) {
+  auto& go = make(b, o, "Blocker");
+  go.transform().setPosition({o.position, 0});
+  solid(go, o.size, {}, "Rock");
+  return &go;
+}
+
 }  // namespace
 
 void registerMissionPrefabs() {
+  registerPrefab("TunnelGate", {{"lift", P::Float}}, buildGate, [](const MapObject& o) { return needRect(o); });
+  registerPrefab("Blocker", {}, buildBlocker, [](const MapObject& o) { return needRect(o); });
   for (const char* cls : {"Mission01", "Mission02", "Mission04", "Mission05"}) registerLevelExit(cls);
   registerPrefab("MTPlayer", {{"trigNumber", P::Int, true}, {"isContinues", P::Bool}}, buildPlace,
                  [](const MapObject& o) {

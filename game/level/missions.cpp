@@ -9,6 +9,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/controls.hpp"
+#include "game/enemies/zombi_woman.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/player/camera_script.hpp"
@@ -32,6 +33,15 @@ void show(const eng::Ref<eng::GameObject>& go, bool on) {
 void enableColliders(const eng::Ref<eng::GameObject>& go, bool on) {
   if (!go) return;
   for (auto* c : go->getAllInChildren<eng::Collider2D>(true)) c->setEnabled(on);
+}
+
+// By name, hidden or not: the crying woman waits hidden until she is released.
+eng::GameObject* findAny(eng::World& w, std::string_view name) {
+  eng::GameObject* found = nullptr;
+  w.forEachObject([&](eng::GameObject& g) {
+    if (!found && g.name() == name) found = &g;
+  });
+  return found;
 }
 
 }  // namespace
@@ -100,7 +110,7 @@ void MissionBase::clearStatusWhenDue() {
 }
 
 bool MissionBase::endAtExit(int exitPlace, int stopPlace) {
-  if (state < 6000 && place(exitPlace)) {
+  if (state != 6000 && state != kStopped && place(exitPlace)) {
     if (InterfaceManager::s) InterfaceManager::s->EndLevelFromTrigger();
     player()->runAtTheEndLevel = true;
     panel()->RadioOff();
@@ -118,8 +128,9 @@ bool MissionBase::endAtExit(int exitPlace, int stopPlace) {
 
 void Mission01::start() {
   auto& w = gameObject().world();
-  if (auto* go = w.find("generator")) sTurnOnGeneratorTrigger = go->get<TurnOnGeneratorTrigger>();
-  if (auto* go = w.find("ZombiWoman")) {
+  if (!sTurnOnGeneratorTrigger)
+    if (auto* go = findAny(w, "generator")) sTurnOnGeneratorTrigger = go->get<TurnOnGeneratorTrigger>();
+  if (auto* go = findAny(w, "ZombiWoman")) {
     zombiWoman = go;
     go->setActive(false);
   }
@@ -176,10 +187,8 @@ void Mission01::stateMachine() {
       if (grounded() && place(1)) {
         tp.SetStatusLocalized(0, "Status01_1", true, true);
         if (sTurnOnGeneratorTrigger) sTurnOnGeneratorTrigger->BeginWork();
-        if (zombiWoman) {
-          zombiWoman->setActive(true);
-          zombiWoman->sendMessage("Run");
-        }
+        // She shows herself when released.
+        if (auto* woman = zombiWoman ? zombiWoman->getInChildren<ZombiWoman>(true) : nullptr) woman->Run();
         state = 3000;
       }
       break;
@@ -374,7 +383,9 @@ void Mission02::gateView() {
   auto* pc = player();
   if (timer2 <= 0) {
     timer2 = kGateView;
-    if (pc) pc->setEnabled(false);
+    // Held rather than switched off: a switched-off controller would lose the kick it is in
+    // the middle of and stand kicking for ever.
+    if (pc) pc->BlockControl(true);
     return;
   }
   timer2 -= eng::time().delta();
@@ -383,7 +394,7 @@ void Mission02::gateView() {
   else if (timer2 < 1) off = camOffset * timer2;
   if (timer2 <= 0) {
     off = {0, 0};
-    if (pc) pc->setEnabled(true);
+    if (pc) pc->BlockControl(false);
   }
   if (cam) cam->SetOffset(off.x, off.y);
 }

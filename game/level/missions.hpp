@@ -13,6 +13,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
+#include "game/enemies/mission_state_source.hpp"
 
 namespace holdout {
 
@@ -35,7 +36,7 @@ class MTPlayer final : public eng::Behaviour {
 };
 
 // What every mission shares: its state, its reward, the radio call's steps.
-class MissionBase : public eng::Behaviour {
+class MissionBase : public eng::Behaviour, public MissionStateSource {
  public:
   static constexpr int kFinished = 10000;
   static constexpr int kStopped = 100000;
@@ -46,6 +47,7 @@ class MissionBase : public eng::Behaviour {
   int reward = 500;
 
   bool rewardPaid() const { return paid_; }
+  int MissionState() const override { return state; }
   virtual const char* missionName() const = 0;
 
  protected:

@@ -317,17 +317,18 @@ void buildTaskPanel(eng::World& w, eng::GameObject& hud) {
   radio.setActive(false);
   tp.oRadio = &radio;
 
-  auto& panel = placed(w, root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {760, 420});
+  // Right of the status lines, so a ticked step stays in sight while the radio talks.
+  auto& panel = placed(w, root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {175, 40}, {680, 420});
   panel.add<eng::Image>().color = kBorder;
   auto& inner = w.create("Inner", &panel);
   inner.add<eng::RectTransform>().stretch().setOffsetMin({3, 3}).setOffsetMax({-3, -3});
   inner.add<eng::Image>().color = eng::Color::hex("#101318f2");
   auto& pic = placed(w, panel, "RadioIcon", {0, 1}, {0, 1}, {20, -16}, {56, 56});
   image(pic, "radio", kAccent);
-  tp.label[0] = &label(w, panel, "Title", {0, 1}, {0, 1}, {90, -16}, {640, 56}, "", 36, eng::TextAnchor::MiddleLeft);
+  tp.label[0] = &label(w, panel, "Title", {0, 1}, {0, 1}, {90, -16}, {570, 56}, "", 36, eng::TextAnchor::MiddleLeft);
   tp.label[0]->color = kAccent;
-  tp.label[1] = &label(w, panel, "Line1", {0.5f, 1}, {0.5f, 1}, {0, -84}, {700, 100}, "", 26, eng::TextAnchor::UpperLeft);
-  tp.label[2] = &label(w, panel, "Line2", {0.5f, 1}, {0.5f, 1}, {0, -190}, {700, 100}, "", 26, eng::TextAnchor::UpperLeft);
+  tp.label[1] = &label(w, panel, "Line1", {0.5f, 1}, {0.5f, 1}, {0, -84}, {620, 100}, "", 26, eng::TextAnchor::UpperLeft);
+  tp.label[2] = &label(w, panel, "Line2", {0.5f, 1}, {0.5f, 1}, {0, -190}, {620, 100}, "", 26, eng::TextAnchor::UpperLeft);
   tp.reward = &label(w, panel, "Reward", {0, 0}, {0, 0}, {30, 104}, {400, 40}, "", 26, eng::TextAnchor::MiddleLeft);
   tp.reward->color = eng::Color::hex("#e0b341");
 

@@ -6,7 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/level/level_test_support.hpp"
+#include "mission_fixture.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/level/missions.hpp"
 #include "game/player/hud_layout.hpp"
@@ -17,22 +17,8 @@
 namespace holdout {
 namespace {
 
-// A flat street 60 m long with the survivor at x 0, the HUD, and the objects of one test.
-std::string street(const std::string& extra) {
-  return level_test::mapWith(R"([
-    {"id":1,"type":"CameraScript","x":-640,"y":0,"polyline":[{"x":0,"y":0},{"x":5120,"y":0}]},
-    {"id":2,"type":"Ground","x":-640,"y":64,"width":5120,"height":128},
-    {"id":3,"name":"Player","type":"Player","x":0,"y":64,"point":true},
-    {"id":4,"name":"Managers","type":"Managers","x":0,"y":-512,"point":true},
-    {"id":5,"type":"MTPlayer","x":2560,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":0}]},
-    {"id":6,"type":"MTPlayer","x":2688,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":1}]},
-    {"id":7,"type":"MTPlayer","x":2816,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":2}]},
-    {"id":8,"type":"MTPlayer","x":2944,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":3}]},
-    {"id":9,"type":"MTPlayer","x":3072,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":5}]},
-    {"id":10,"type":"MTPlayer","x":3200,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":6}]},
-    {"id":11,"type":"MTPlayer","x":3328,"y":-128,"width":64,"height":192,"properties":[{"name":"trigNumber","type":"int","value":7}]})" +
-                               extra + "]");
-}
+using test::MissionTest;
+using test::street;
 
 const char* kMission01 = R"(,
     {"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[{"name":"barPositionX","type":"float","value":0},
@@ -59,59 +45,9 @@ const char* kMission05 = R"(,
       {"name":"anim","type":"object","value":22}]},
     {"id":22,"name":"Lift","type":"Marker","x":0,"y":-64,"point":true})";
 
-class MissionTest : public testing_support::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    eng::installAll(engine(), {});
-    registerScenes(engine());
-  }
-  void enter(const char* mission) {
-    const std::string text = street(mission);
-    engine().scenes().add("Level02", [text](eng::World& w) {
-      buildGameManager(w);
-      registerAllPrefabs();
-      std::vector<std::string> problems;
-      auto map = readTiledMap(text, "test.tmj", problems);
-      ASSERT_TRUE(map) << (problems.empty() ? "" : problems.front());
-      buildTiledMap(w, *map);
-    });
-    ASSERT_TRUE(engine().scenes().load("Level02"));
-    frames(20);
-    ASSERT_TRUE(TaskPanel::s);
-    ASSERT_TRUE(PlayerControl::s);
-    ASSERT_TRUE(PlayerControl::s->CanJump) << "standing on the street";
-  }
-  TaskPanel& panel() { return *TaskPanel::s; }
-  InterfaceManager& hud() { return *InterfaceManager::s; }
-  template <class M>
-  M& mission(const char* name) {
-    auto* go = world().find(name);
-    auto* m = go ? go->get<M>() : nullptr;
-    EXPECT_TRUE(m) << name;
-    return *m;
-  }
-  void reach(int place, int n = 2) {
-    panel().TriggerOn(place);
-    frames(n);
-  }
-  void click(const std::string& path) {
-    ASSERT_EQ(engine().system<eng::UiSystem>()->scriptClick(std::string(kHudCanvasName) + "/TaskPanel/" + path), "");
-    frames(2);
-  }
-  bool shown(const std::string& path) {
-    auto* go = eng::findUiPath(world(), std::string(kHudCanvasName) + "/TaskPanel/" + path);
-    return go && go->activeInHierarchy();
-  }
-  bool interactable(const std::string& path) {
-    auto* go = eng::findUiPath(world(), std::string(kHudCanvasName) + "/TaskPanel/" + path);
-    return go && go->get<eng::Button>() && go->get<eng::Button>()->interactable();
-  }
-};
-
 TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
   enter(kMission01);
-  auto& m = mission<Mission01>("Mission01");
+  auto& m = named<Mission01>("Mission01");
   const int before = hud().money;
   reach(0);
   EXPECT_TRUE(shown("Radio")) << "the radio buzzes at its place";
@@ -125,7 +61,7 @@ TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
   reach(1);
   EXPECT_TRUE(panel().statusTicked(0)) << "the generator started";
   EXPECT_TRUE(m.sTurnOnGeneratorTrigger && m.sTurnOnGeneratorTrigger->trig);
-  EXPECT_TRUE(mission<Mission01>("Mission01").sTurnOnGeneratorTrigger->BardelNeon->activeInHierarchy()) << "the sign lights up";
+  EXPECT_TRUE(named<Mission01>("Mission01").sTurnOnGeneratorTrigger->BardelNeon->activeInHierarchy()) << "the sign lights up";
   reach(0);
   click("Radio");
   EXPECT_TRUE(shown("Panel/OK"));
@@ -145,7 +81,7 @@ TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
 
 TEST_F(MissionTest, Mission01DeclinedOrLeftFallsBackAndTheLatestPlaceWins) {
   enter(kMission01);
-  auto& m = mission<Mission01>("Mission01");
+  auto& m = named<Mission01>("Mission01");
   panel().TriggerOn(0);
   panel().TriggerOn(3);  // the same frame: only the later report is seen
   frames(2);
@@ -166,7 +102,7 @@ TEST_F(MissionTest, Mission01DeclinedOrLeftFallsBackAndTheLatestPlaceWins) {
 
 TEST_F(MissionTest, TheExitEndsTheLevelInTheMiddleOfAnOfferAndNothingIsPaidAfter) {
   enter(kMission01);
-  auto& m = mission<Mission01>("Mission01");
+  auto& m = named<Mission01>("Mission01");
   reach(0);
   click("Radio");
   reach(2);
@@ -189,7 +125,7 @@ TEST_F(MissionTest, ADeadSurvivorReachesNoPlace) {
   ASSERT_TRUE(hud().isPlayerDead);
   reach(0);
   EXPECT_EQ(panel().trig, -1);
-  EXPECT_EQ(mission<Mission01>("Mission01").state, 0);
+  EXPECT_EQ(named<Mission01>("Mission01").state, 0);
   reach(2);
   EXPECT_FALSE(hud().isLevelEnded);
 }
@@ -205,7 +141,7 @@ TEST_F(MissionTest, APlaceIsReportedWhenTheSurvivorsHitAreaEntersIt) {
 
 TEST_F(MissionTest, Mission02OpensTheContainerGroundedOrNotAndTheTunnelOnce) {
   enter(kMission02);
-  auto& m = mission<Mission02>("Mission02");
+  auto& m = named<Mission02>("Mission02");
   EXPECT_FALSE(m.oWinkie->activeSelf()) << "the marker waits for the task";
   reach(1);
   click("Radio");
@@ -233,20 +169,20 @@ TEST_F(MissionTest, Mission02OpensTheContainerGroundedOrNotAndTheTunnelOnce) {
   reach(5);
   EXPECT_TRUE(m.tonnelIsOpen);
   EXPECT_FALSE(m.oBlockTonnel->activeSelf());
-  EXPECT_FALSE(PlayerControl::s->enabled()) << "the gate view holds the controls";
+  EXPECT_TRUE(PlayerControl::s->BlockControl()) << "the gate view holds the controls";
   frames(60 * 2);
-  EXPECT_FALSE(PlayerControl::s->enabled());
+  EXPECT_TRUE(PlayerControl::s->BlockControl());
   reach(5);
   EXPECT_GT(m.timer2, 0.f) << "a second kick does not restart the view";
   frames(60 * 2 + 10);
-  EXPECT_TRUE(PlayerControl::s->enabled()) << "four seconds later the survivor moves again";
+  EXPECT_FALSE(PlayerControl::s->BlockControl()) << "four seconds later the survivor moves again";
   reach(6);
   EXPECT_TRUE(hud().isLevelEnded);
 }
 
 TEST_F(MissionTest, Mission04TakesExactlyThePriceAndOnlyWhenTheMoneyCoversIt) {
   enter(kMission04);
-  auto& m = mission<Mission04>("Mission04");
+  auto& m = named<Mission04>("Mission04");
   EXPECT_TRUE(m.sniperActive());
   hud().AddMoney(499);
   reach(0);
@@ -270,7 +206,7 @@ TEST_F(MissionTest, Mission04TakesExactlyThePriceAndOnlyWhenTheMoneyCoversIt) {
 
 TEST_F(MissionTest, Mission05DeclineCallsAgainAndEitherReportOfTheTanksDeathTicks) {
   enter(kMission05);
-  auto& m = mission<Mission05>("Mission05");
+  auto& m = named<Mission05>("Mission05");
   reach(0);
   click("Radio");
   click("Panel/Decline");
@@ -294,7 +230,7 @@ TEST_F(MissionTest, Mission05DeclineCallsAgainAndEitherReportOfTheTanksDeathTick
 
 TEST_F(MissionTest, OnTankDeadAloneIsEnough) {
   enter(kMission05);
-  auto& m = mission<Mission05>("Mission05");
+  auto& m = named<Mission05>("Mission05");
   reach(0);
   click("Radio");
   click("Panel/Accept");
