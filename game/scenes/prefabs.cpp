@@ -63,6 +63,7 @@ void registerAllPrefabs() {
   registerPlayerPrefabs();
   registerHudPrefabs();
   registerEnemyPrefabs();
+  registerBossPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {

@@ -93,5 +93,6 @@ void registerLevelPrefabs();   // ground, platforms, exits, pick-ups, parallax: 
 void registerPlayerPrefabs();  // the survivor: game/player
 void registerHudPrefabs();     // "Managers" with the HUD, the camera and its triggers: game/player
 void registerEnemyPrefabs();   // zombies: game/enemies
+void registerBossPrefabs();    // bosses and their arenas: game/bosses
 
 }  // namespace holdout
