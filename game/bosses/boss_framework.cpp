@@ -192,7 +192,11 @@ eng::Task BossMovement::Jump(JumpPoints points) {
     ++index;
     if (index < int(points.size())) {
       eng::log::info("nextTarget");
-      if (bossAIBase) bossAIBase->SetTrigger(BossAIBase::AnimParams::Jump);
+      if (bossAIBase && bossAIBase->anim) {
+        // A walk asked for before the jump must not cut the airborne pose short.
+        bossAIBase->anim->resetTrigger(bossAIBase->GetAnimParamString(BossAIBase::AnimParams::Walk));
+        bossAIBase->SetTrigger(BossAIBase::AnimParams::Jump);
+      }
       // An animator that never reaches the airborne state (the boss died, a broken
       // controller) must not hold the boss in the routine for good.
       const double until = eng::time().time() + kJump2Timeout;
@@ -559,6 +563,13 @@ void BossAIBase::OnBossDead() {
 
 void DealDamageToBoss::start() {
   if (!bossAI) bossAI = FindBoss();
+}
+
+// A resting body is not asked about areas that appear around it; a burst switched on where the
+// boss stands must still meet it.
+void DealDamageToBoss::onEnable() {
+  if (!bossAI) bossAI = FindBoss();
+  if (bossAI && bossAI->thisRig) bossAI->thisRig->wakeUp();
 }
 
 void DealDamageToBoss::onTriggerEnter(eng::Collider2D& other) {

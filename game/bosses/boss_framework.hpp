@@ -237,6 +237,7 @@ class DealDamageToBoss final : public eng::Behaviour {
   eng::Ref<BossAIBase> bossAI;
   float lastDamageTime = -1;
   void start() override;
+  void onEnable() override;
   void onTriggerEnter(eng::Collider2D& other) override;
 };
 

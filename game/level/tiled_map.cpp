@@ -372,8 +372,9 @@ void checkLevelObjects(const TiledMap& map, std::vector<std::string>& problems) 
     if (int n = count(cls); n != 1)
       problems.push_back(map.file + ": a level needs exactly one \"" + cls + "\" object (found " + std::to_string(n) + ")");
   }
-  if (count("EndLevelTrigger") + count("Mission00") == 0)
-    problems.push_back(map.file + ": a level needs a way out (an \"EndLevelTrigger\" or \"Mission00\")");
+  // A boss's death ends its level.
+  if (count("EndLevelTrigger") + count("Mission00") + count("BossAI") == 0)
+    problems.push_back(map.file + ": a level needs a way out (an \"EndLevelTrigger\", a \"Mission00\" or a \"BossAI\")");
 }
 
 }  // namespace holdout

@@ -155,7 +155,7 @@ TEST_F(TiledMapRead, ALevelNeedsOneCameraAndAWayOut) {
   checkLevelObjects(*map, problems);
   ASSERT_GE(problems.size(), 2u);
   EXPECT_EQ(problems.front(), "t.tmj: a level needs exactly one \"CameraScript\" object (found 0)");
-  EXPECT_EQ(problems.back(), "t.tmj: a level needs a way out (an \"EndLevelTrigger\" or \"Mission00\")");
+  EXPECT_EQ(problems.back(), "t.tmj: a level needs a way out (an \"EndLevelTrigger\", a \"Mission00\" or a \"BossAI\")");
 }
 
 }  // namespace
