@@ -182,9 +182,7 @@ eng::GameObject* buildBoss(LevelBuild& b, const MapObject& o) {
   eng::Ref<BossAI> ref(&ai);
   const int centre = o.objectProp("roomCenterPoint");
   b.afterBuild([&b, ref, centre] {
-    if (!ref) return;
-    if (centre) ref->roomCenterPoint = b.objectFor(centre);
-    if (ref->health) ref->health->pauseButGO = b.world().find(std::string(kHudCanvasName) + "/UpPanel/Pause");
+    if (ref && centre) ref->roomCenterPoint = b.objectFor(centre);
   });
   return &ai.gameObject();
 }
@@ -296,7 +294,13 @@ nlohmann::json bossJson() {
     j["health"] = hp->health;
     j["initHP"] = hp->initHP;
     j["dead"] = hp->isDead;
-    j["bar"] = {{"shown", hp->hpBarGO && hp->hpBarGO->activeInHierarchy()}, {"fill", hp->Fraction()}};
+    // What the player sees: the fill of the bar's own image.
+    const auto* img = hp->healthbar ? hp->healthbar->healthBarImg.get() : nullptr;
+    j["bar"] = {{"shown", hp->hpBarGO && hp->hpBarGO->activeInHierarchy()},
+                {"fill", img ? nlohmann::json(img->fillAmount) : nlohmann::json(nullptr)},
+                {"ownImage", img && hp->hpBarGO && img->gameObject().isChildOf(*hp->hpBarGO)}};
+    const auto* pause = eng::world().find(std::string(kHudCanvasName) + "/UpPanel/Pause");
+    j["pauseShown"] = pause && pause->activeInHierarchy();
   }
   if (auto* m = ai->bossMovement.get()) {
     j["jumping"] = m->isJumpCorRunning;

@@ -227,6 +227,12 @@ void BossHealthbar::start() {
   startRoutine(Flash());
 }
 
+void BossHealthbar::remapRefs(const eng::CloneMap& map) {
+  map.remap(healthBarImg);
+  map.remap(flashingImg);
+  map.remap(delimetr);
+}
+
 float BossHealthbar::Evaluate(float t) const {
   if (flashingCurve.empty()) return 0;
   if (t <= flashingCurve.front().x) return flashingCurve.front().y;
@@ -314,6 +320,9 @@ void BossHealth::InitHealthbar() {
     healthbar = bar.get<BossHealthbar>();
     if (healthbar) healthbar->SetHealthbarVal(Fraction());
   }
+  // The level's objects are only findable once the whole map is built, so the scene's pause
+  // button is looked up here when the map did not hand it over.
+  if (!pauseButGO) pauseButGO = eng::world().find(std::string(kHudCanvasName) + "/UpPanel/Pause");
   if (pauseButGO) pauseButGO->setActive(false);
 }
 

@@ -116,6 +116,8 @@ class BossHealthbar final : public eng::Behaviour {
   float flashingTimeMult = 5;
 
   void start() override;
+  // The bar is copied from its template; its parts must be the copy's own.
+  void remapRefs(const eng::CloneMap& map) override;
   void SetHealthbarVal(float val);
   float Evaluate(float t) const;
 
