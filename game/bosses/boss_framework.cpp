@@ -432,7 +432,12 @@ void BossAIBase::Init() {
   thisRig = gameObject().get<eng::Body2D>();
   plCntrl = PlayerControl::s;
   if (!bossMovement) bossMovement = gameObject().get<BossMovement>();
-  if (!skeletonUtils) skeletonUtils = gameObject().getInChildren<eng::SkeletonRenderer>(true);
+  if (!skeletonUtils)
+    for (auto* rig : gameObject().getAllInChildren<eng::SkeletonRenderer>(true))
+      if (!health || health->bloodAnim != rig) {
+        skeletonUtils = rig;
+        break;
+      }
   if (!anim) anim = gameObject().getInChildren<eng::Animator>(true);
   bossBones.clear();
   if (skeletonUtils)
