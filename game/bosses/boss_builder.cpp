@@ -1,5 +1,8 @@
 #include "game/bosses/boss_builder.hpp"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/anim/animator.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
 #include "engine/core/driver.hpp"
@@ -322,7 +325,28 @@ nlohmann::json bossJson() {
 
 }  // namespace
 
-void registerBossDriver(eng::ScriptDriver& driver) { driver.addDumpSection("boss", bossJson); }
+void registerBossDriver(eng::ScriptDriver& driver) {
+  driver.addDumpSection("boss", bossJson);
+  // Health off the scene's boss as a hit would take it: reproduces a death at a chosen moment.
+  auto amount = [](const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == 0 && end != s.c_str() && std::isfinite(out);
+  };
+  driver.addCommand("bossdamage", {1, 1, "bossdamage AMOUNT",
+                                   [amount](const std::vector<std::string>& a) {
+                                     float v = 0;
+                                     return amount(a[0], v) ? std::string() : "\"" + a[0] + "\" is not an amount";
+                                   },
+                                   [amount](const std::vector<std::string>& a) {
+                                     auto* ai = eng::Engine::exists() ? eng::world().findObjectOfType<BossAIBase>() : nullptr;
+                                     if (!ai || !ai->health) return std::string("no boss in this scene");
+                                     float v = 0;
+                                     amount(a[0], v);
+                                     ai->health->DecreaseHealth(v);
+                                     return std::string();
+                                   }});
+}
 
 void registerBossPrefabs() {
   using P = PropType;
