@@ -315,6 +315,8 @@ void BossHealth::InitHealthbar() {
   if (barTemplate && canvas) {
     auto& bar = eng::world().instantiate(*barTemplate, canvas);
     bar.setName("BossHealthbar");
+    // Among the status panels, under the pause, death and end pages that cover the level.
+    if (auto* up = canvas->findChild("UpPanel")) bar.transform().setSiblingIndex(up->transform().siblingIndex() + 1);
     bar.setActive(true);
     hpBarGO = &bar;
     healthbar = bar.get<BossHealthbar>();
