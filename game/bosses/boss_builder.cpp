@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/anim/anim_assets.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
 #include "engine/core/driver.hpp"
@@ -251,6 +252,7 @@ eng::GameObject* buildValve(LevelBuild& b, const MapObject& o) {
   settings.lifetimeMin = 0.8f;
   settings.lifetimeMax = 1.4f;
   settings.maxParticles = 220;
+  settings.sprite = eng::findSprite("bosses/steam_puff");
   auto& emitter = emitterGo.add<eng::ParticleEmitter>(settings);
   emitter.sortingLayer = 5;
   emitter.setEmission(false);
