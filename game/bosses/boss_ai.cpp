@@ -143,34 +143,12 @@ void BossAI::DirectScream() {
 }
 
 void BossAI::OnCameraChange(eng::GameObject*, float) {
-  // The arena's trigger may be entered again; the fight starts once.
-  if (fightStarting_ || isFightInitilized || (health && health->GetDeadStatus())) return;
-  fightStarting_ = true;
-  SwitchRendDir(Dir::Left);
-  if (SoundManager::s) SoundManager::s->StopMusicImmediatly();
-  SoundManager::PlaySound("Bosses/LookAtBanshee", false, 1);
-  startRoutine("InitilizeFight", InitilizeFight());
-}
-
-eng::Task BossAI::InitilizeFight() {
-  co_await eng::Seconds{2};
-  SetTrigger(AnimParams::Agr);
-  // Bounded waits: a controller without "agr" delays the fight, it never cancels it.
-  const double reachBy = eng::time().time() + 3;
-  co_await eng::Until{[this, reachBy] { return AnimStateIs("agr") || eng::time().time() >= reachBy; }};
-  const double endBy = eng::time().time() + 5;
-  co_await eng::Until{[this, endBy] { return !AnimStateIs("agr") || eng::time().time() >= endBy; }};
-  if (health && health->GetDeadStatus()) co_return;
-  SoundManager::PlayMusic("Boss1", 1);
-  currentState = bossFolowState.get();
-  if (health) health->InitHealthbar();
-  isFightInitilized = true;
+  BeginFight("Bosses/LookAtBanshee", AnimParams::Agr, "agr", bossFolowState.get());
 }
 
 bool BossAI::handleMessage(std::string_view name, const eng::MessageArg& arg) {
   if (name == "OnCameraChange") return OnCameraChange(nullptr, 0), true;
   if (name == "DirectScream") return DirectScream(), true;
-  if (name == "OnBossDead") return OnBossDead(), true;
   return BossAIBase::handleMessage(name, arg);
 }
 

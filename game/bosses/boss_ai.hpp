@@ -80,10 +80,6 @@ class BossAI final : public BossAIBase {
   void start() override;
   void update() override;
   bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
-
- private:
-  eng::Task InitilizeFight();
-  bool fightStarting_ = false;
 };
 
 // The boss has committed to a jump route: it keeps walking that way until it jumps.

@@ -16,6 +16,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/bosses/arena_valve.hpp"
+#include "game/bosses/boss2_ai.hpp"
 #include "game/bosses/boss_ai.hpp"
 #include "game/frontend/localization_component.hpp"
 #include "game/player/camera_target_trigger.hpp"
@@ -81,7 +82,11 @@ eng::GameObject& BuildBossBarTemplate(eng::World& w, eng::GameObject& parent) {
   return bar;
 }
 
-BossAI& BuildBoss1(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
+namespace {
+
+// Body, bullet area, figure, blood, bar and movement and health, with the boss's own brain.
+template <class AI>
+AI& BuildBossBody(eng::World& w, eng::Vec2 feet, const BossSetup& setup, const char* rigPath, const char* animatorPath) {
   boss_layers::Ensure();
   eng::Batch batch(w);
   auto& boss = w.create("Boss");
@@ -107,8 +112,8 @@ BossAI& BuildBoss1(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
     auto& fig = child(boss, "Skeleton");
     rig = &fig.add<eng::SkeletonRenderer>();
     rig->orderInLayer = boss_rig::kOrderInLayer;
-    rig->setRig(boss_rig::kRig);
-    anim = &fig.add<eng::Animator>(boss_rig::kAnimator);
+    rig->setRig(rigPath);
+    anim = &fig.add<eng::Animator>(animatorPath);
     fig.add<BossAnimationEventTriggers>();
   }
   auto& bloodGo = child(boss, "Blood", {0, 2});
@@ -129,18 +134,43 @@ BossAI& BuildBoss1(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   hp.bloodScale = setup.bloodScale;
   hp.bloodAnim = &blood;
   hp.barTemplate = &barTemplate;
-  auto& ai = boss.add<BossAI>();
+  auto& ai = boss.add<AI>();
   ai.reward = setup.reward;
   ai.skeletonUtils = rig;
   ai.anim = anim;
   ai.bossMovement = &move;
   move.bossAIBase = &ai;
   hp.bossAIbase = &ai;
-  eng::Ref<BossAI> ref(&ai);
+  eng::Ref<AI> ref(&ai);
   hp.OnBossDead.add([ref] {
     if (ref) ref->OnBossDead();
   });
   if (rig) rig->skeleton().flipX = setup.faceLeft;
+  return ai;
+}
+
+}  // namespace
+
+BossAI& BuildBoss1(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
+  return BuildBossBody<BossAI>(w, feet, setup, boss_rig::kRig, boss_rig::kAnimator);
+}
+
+Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
+  BossSetup s = setup;
+  s.figure = false;  // the second boss's figure is still to be drawn
+  auto& ai = BuildBossBody<Boss2AI>(w, feet, s, "", "");
+  ai.gameObject().setName("Boss2");
+  const float h = boss_rig::kBodySize.y;
+  ai.rockAcnhors[0] = &child(ai.gameObject(), "RockAnchorRight", {0.8f, h});
+  ai.rockAcnhors[1] = &child(ai.gameObject(), "RockAnchorLeft", {-0.8f, h});
+  auto& rock = w.create("Rock");
+  rock.setLayer(eng::Layers::kIgnoreRaycast);
+  rock.transform().setPosition({feet.x, feet.y + h, 0});
+  rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(5);
+  rock.add<eng::CircleCollider2D>(0.5f).setTrigger(true);
+  rock.add<Boss2RockDamage>().damageAmount = 1.5f;
+  rock.setActive(false);
+  ai.rock = &rock;
   return ai;
 }
 

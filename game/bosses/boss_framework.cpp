@@ -485,6 +485,37 @@ void BossAIBase::CommonUpdate() {
   if (currentState) currentState->UpdateState();
 }
 
+bool BossAIBase::BeginFight(const char* cry, AnimParams introTrigger, std::string introState, IBossState* follow) {
+  if (fightStarting_ || isFightInitilized || (health && health->GetDeadStatus())) return false;
+  fightStarting_ = true;
+  SwitchRendDir(Direction::Left);
+  if (SoundManager::s) SoundManager::s->StopMusicImmediatly();
+  SoundManager::PlaySound(cry, false, 1);
+  introState_ = std::move(introState);
+  startRoutine("InitilizeFight", InitilizeFight(introTrigger, follow));
+  return true;
+}
+
+eng::Task BossAIBase::InitilizeFight(AnimParams introTrigger, IBossState* follow) {
+  co_await eng::Seconds{2};
+  SetTrigger(introTrigger);
+  // Bounded waits: a controller without the intro state delays the fight, it never cancels it.
+  const double reachBy = eng::time().time() + 3;
+  co_await eng::Until{[this, reachBy] { return AnimStateIs(introState_) || eng::time().time() >= reachBy; }};
+  const double endBy = eng::time().time() + 5;
+  co_await eng::Until{[this, endBy] { return !AnimStateIs(introState_) || eng::time().time() >= endBy; }};
+  if (health && health->GetDeadStatus()) co_return;
+  SoundManager::PlayMusic("Boss1", 1);
+  currentState = follow;
+  if (health) health->InitHealthbar();
+  isFightInitilized = true;
+}
+
+bool BossAIBase::handleMessage(std::string_view name, const eng::MessageArg& arg) {
+  if (name == "OnBossDead") return OnBossDead(), true;
+  return eng::Behaviour::handleMessage(name, arg);
+}
+
 void BossAIBase::onTriggerEnter(eng::Collider2D& other) {
   if (currentState) currentState->OnTriggerEnter(other);
 }
@@ -590,6 +621,8 @@ void DealDamageToBoss::onEnable() {
 
 void DealDamageToBoss::onTriggerEnter(eng::Collider2D& other) {
   if (!IsBossCollider(other)) return;
+  // A hazard that goes off after the level was decided changes nothing.
+  if (auto* im = InterfaceManager::s.get(); im && (im->isLevelEnded || im->isPlayerDead)) return;
   if (!bossAI) bossAI = FindBoss(&other);
   if (!bossAI) return;
   const float now = float(eng::time().time());

@@ -226,9 +226,18 @@ class BossAIBase : public eng::Behaviour {
  protected:
   // The frame update every boss runs.
   void CommonUpdate();
+  // The fight starts once, however often the arena's trigger is entered: the boss faces left,
+  // the music stops, the boss's cry plays, and the intro routine runs: 2 s, the intro trigger,
+  // its animation state played through, the fight music, the follow state, the bar. False
+  // when it had already started (or the boss is dead).
+  bool BeginFight(const char* cry, AnimParams introTrigger, std::string introState, IBossState* follow);
+  bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
 
  private:
+  eng::Task InitilizeFight(AnimParams introTrigger, IBossState* follow);
   eng::Task PlayerStepBack();
+  bool fightStarting_ = false;
+  std::string introState_;
   bool CanHurtPlayer() const;
 };
 
