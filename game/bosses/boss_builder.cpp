@@ -156,9 +156,7 @@ BossAI& BuildBoss1(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
 }
 
 Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
-  BossSetup s = setup;
-  s.figure = false;  // the second boss's figure is still to be drawn
-  auto& ai = BuildBossBody<Boss2AI>(w, feet, s, "", "");
+  auto& ai = BuildBossBody<Boss2AI>(w, feet, setup, boss_rig::kRig2, boss_rig::kAnimator2);
   ai.gameObject().setName("Boss2");
   const float h = boss_rig::kBodySize.y;
   ai.rockAcnhors[0] = &child(ai.gameObject(), "RockAnchorRight", {0.8f, h});

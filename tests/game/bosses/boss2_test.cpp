@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.hpp"
+#include "engine/anim/skeleton_renderer.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/bosses/boss2_ai.hpp"
 #include "game/bosses/boss_builder.hpp"
@@ -27,8 +28,10 @@ class SecondBoss : public PlayerScene {
     boss_layers::ResetPlayerPair();
     PlayerScene::TearDown();
   }
-  Boss2AI& boss(float x) {
-    auto& ai = BuildBoss2(world(), {x, 0.02f});
+  Boss2AI& boss(float x, bool figure = false) {
+    BossSetup s;
+    s.figure = figure;
+    auto& ai = BuildBoss2(world(), {x, 0.02f}, s);
     frames(2);
     ai.isFightInitilized = true;
     ai.ChangeCurrentState(ai.secondBossFollowState.get());
@@ -135,6 +138,29 @@ TEST_F(SecondBoss, SixQuickHitsSendItRunning) {
   EXPECT_EQ(b.GetAnimParamString(BossAIBase::AnimParams::RangeAttack), "Range");
   EXPECT_EQ(b.GetAnimParamString(BossAIBase::AnimParams::DamageByEnvironment), "craneDamage");
   EXPECT_FALSE(b.ShouldJump());
+}
+
+TEST_F(SecondBoss, ItsFigureThrowsTheRockFromTheThrowAnimation) {
+  eng::installAnimation(engine(), {});
+  survivor();
+  auto& b = boss(4, true);
+  ASSERT_TRUE(b.anim);
+  ASSERT_TRUE(b.skeletonUtils);
+  ASSERT_TRUE(b.skeletonUtils->ready());
+  EXPECT_EQ(b.GetCurrentDir(), BossMovement::Direction::Left);
+  EXPECT_EQ(b.anim->currentState().name(), "wait");
+  // The intro swing first, as the fight starts, then the throw.
+  b.SetTrigger(BossAIBase::AnimParams::MeleeAttack);
+  frames(2);
+  EXPECT_TRUE(b.AnimStateIs("attack_3") || b.NextAnimStateIs("attack_3"));
+  seconds(2.2f);
+  EXPECT_FALSE(b.AnimStateIs("attack_3"));
+  EXPECT_FALSE(b.rock->activeSelf());
+  b.SetTrigger(BossAIBase::AnimParams::RangeAttack);
+  seconds(1.0f);
+  EXPECT_TRUE(b.rock->activeSelf());
+  EXPECT_LT(b.rock->transform().localScale().x, 0);  // thrown to the left
+  EXPECT_LT(b.rockRig->velocity().x, 0);
 }
 
 class Lever : public SecondBoss {
