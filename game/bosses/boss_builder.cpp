@@ -50,7 +50,7 @@ eng::Image& uiImage(eng::GameObject& go, const char* region, eng::Color color) {
 
 }  // namespace
 
-eng::GameObject& BuildBossBarTemplate(eng::World& w, eng::GameObject& parent) {
+eng::GameObject& BuildBossBarTemplate(eng::World& w, eng::GameObject& parent, const std::string& nameKey) {
   constexpr eng::Vec2 kSize{640, 54};
   constexpr eng::Vec2 kFill{560, 22};
   auto& bar = uiNode(w, parent, "BossBarTemplate", {0.5f, 1}, {0.5f, 1}, {0, -96}, kSize);
@@ -69,11 +69,11 @@ eng::GameObject& BuildBossBarTemplate(eng::World& w, eng::GameObject& parent) {
   uiImage(skull, "boss_skull", eng::Color::white());
   auto& nameGo = uiNode(w, bar, "Name", {0.5f, 1}, {0.5f, 0}, {28, -6}, {400, 30});
   auto& name = nameGo.add<eng::Label>();
-  name.setText("BANSHEE").setBestFit(10, 24);
+  name.setText("").setBestFit(10, 24);
   name.fontSize = 24;
   name.color = eng::Color::hex("#f4f1ea");
   name.alignment = eng::TextAnchor::MiddleCenter;
-  nameGo.add<LocalizationComponent>("Boss_Name1");
+  nameGo.add<LocalizationComponent>(nameKey);
 
   auto& hb = bar.add<BossHealthbar>();
   hb.healthBarImg = &fill;
@@ -125,7 +125,7 @@ AI& BuildBossBody(eng::World& w, eng::Vec2 feet, const BossSetup& setup, const c
     blood.setRig("rigs/blood.json");
   }
 
-  auto& barTemplate = BuildBossBarTemplate(w, boss);
+  auto& barTemplate = BuildBossBarTemplate(w, boss, setup.nameKey);
 
   auto& move = boss.add<BossMovement>();
   move.meleeAtackDistance = setup.meleeAtackDistance;
@@ -156,7 +156,9 @@ BossAI& BuildBoss1(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
 }
 
 Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
-  auto& ai = BuildBossBody<Boss2AI>(w, feet, setup, boss_rig::kRig2, boss_rig::kAnimator2);
+  BossSetup s = setup;
+  if (s.nameKey == "Boss_Name1") s.nameKey = "Boss_Name2";
+  auto& ai = BuildBossBody<Boss2AI>(w, feet, s, boss_rig::kRig2, boss_rig::kAnimator2);
   ai.gameObject().setName("Boss2");
   const float h = boss_rig::kBodySize.y;
   ai.rockAcnhors[0] = &child(ai.gameObject(), "RockAnchorRight", {0.8f, h});
@@ -217,6 +219,58 @@ eng::GameObject* buildBoss(LevelBuild& b, const MapObject& o) {
     if (ref && centre) ref->roomCenterPoint = b.objectFor(centre);
   });
   return &ai.gameObject();
+}
+
+eng::GameObject* buildBoss2(LevelBuild& b, const MapObject& o) {
+  BossSetup s;
+  s.health = o.floatProp("health", 2100);
+  s.reward = o.intProp("reward", 5000);
+  s.bloodScale = o.floatProp("bloodScale", 2.4f);
+  s.meleeAtackDistance = o.floatProp("meleeAtackDistance", 2.8f);
+  s.faceLeft = o.boolProp("faceLeft", true);
+  auto& ai = BuildBoss2(b.world(), o.position, s);
+  ai.screamAttackCooldown = o.floatProp("screamAttackCooldown", 6);
+  if (!o.name.empty()) ai.gameObject().setName(o.name);
+  eng::Ref<Boss2AI> ref(&ai);
+  const int cols = o.objectProp("bossRoomCols");
+  b.afterBuild([&b, ref, cols] {
+    if (!ref || !cols) return;
+    ref->bossRoomCols = b.objectFor(cols);
+    if (ref->bossRoomCols) ref->bossRoomCols->setActive(false);
+  });
+  return &ai.gameObject();
+}
+
+// A floor that gives way: the solid top the survivor stands on and, above it, the area that
+// watches him stand still.
+eng::GameObject* buildFallenPlatform(LevelBuild& b, const MapObject& o) {
+  auto& go = b.world().create(o.name.empty() ? "FallenPlatform" : o.name);
+  go.transform().setPosition({o.position, 0});
+  go.setLayer(eng::layers().define("Ground"));
+  go.setTag("Wood");
+  auto& solid = go.add<eng::BoxCollider2D>(o.size);
+  // Planks 2 m long along its top.
+  const int planks = std::max(1, int(std::ceil(o.size.x / 2.f - 0.01f)));
+  for (int i = 0; i < planks; ++i) {
+    auto& plank = child(go, "Plank", {-o.size.x * 0.5f + 1.f + 2.f * float(i), o.size.y * 0.5f});
+    auto& sr = plank.add<eng::SpriteRenderer>();
+    sr.setSprite("level01/plank_scaffold");
+    sr.sortingLayer = -1;
+    sr.orderInLayer = 6;
+  }
+  auto& watch = child(go, "Watch", {0, o.size.y * 0.5f + 0.5f});
+  watch.setLayer(eng::Layers::kIgnoreRaycast);
+  watch.add<eng::BoxCollider2D>(eng::Vec2{o.size.x, 1}).setTrigger(true);
+  auto& f = watch.add<FallenPlatformBoss2>();
+  f.col = &solid;
+  b.afterBuild([&b, ref = eng::Ref<FallenPlatformBoss2>(&f)] {
+    if (!ref) return;
+    if (auto* p = b.world().findWithTag("Player")) {
+      ref->playerRig = p->get<eng::Body2D>();
+      ref->playerRend = p->getInChildren<eng::RendererComponent>(true);
+    }
+  });
+  return &go;
 }
 
 eng::GameObject* buildJumpTrigger(LevelBuild& b, const MapObject& o) {
@@ -303,13 +357,19 @@ eng::GameObject* buildValve(LevelBuild& b, const MapObject& o) {
 }
 
 // What the camera trigger's event reaches on a boss.
-std::function<void(eng::GameObject*, float)> bossCameraListener(eng::GameObject& go) {
-  auto* ai = go.get<BossAI>();
+template <class AI>
+std::function<void(eng::GameObject*, float)> cameraListenerOf(eng::GameObject& go) {
+  auto* ai = go.get<AI>();
   if (!ai) return {};
-  eng::Ref<BossAI> ref(ai);
+  eng::Ref<AI> ref(ai);
   return [ref](eng::GameObject* target, float time) {
     if (ref) ref->OnCameraChange(target, time);
   };
+}
+
+std::function<void(eng::GameObject*, float)> bossCameraListener(eng::GameObject& go) {
+  if (auto fn = cameraListenerOf<BossAI>(go)) return fn;
+  return cameraListenerOf<Boss2AI>(go);
 }
 
 const char* stateName(const BossAIBase& b) { return b.currentState ? b.currentState->Name() : "none"; }
@@ -389,6 +449,13 @@ void registerBossPrefabs() {
                    if (o.floatProp("health", 1) <= 0) return std::string("property \"health\" must be above 0");
                    return std::string();
                  });
+  registerPrefab("Boss2AI",
+                 {{"health", P::Float}, {"reward", P::Int}, {"bossRoomCols", P::Object}, {"bloodScale", P::Float},
+                  {"meleeAtackDistance", P::Float}, {"faceLeft", P::Bool}, {"screamAttackCooldown", P::Float}},
+                 buildBoss2, [](const MapObject& o) {
+                   return o.isPoint() ? std::string() : std::string("a \"Boss2AI\" is a point at its feet");
+                 });
+  registerPrefab("FallenPlatformBoss2", {}, buildFallenPlatform, needRect);
   registerPrefab("BossJumpTrigger",
                  {{"jumpPoint1", P::Object, true}, {"jumpPoint2", P::Object}, {"jumpPoint3", P::Object},
                   {"jumpPoint4", P::Object}, {"triggerLocation", P::Int}, {"OnJump", P::Object, true}},

@@ -48,6 +48,8 @@ struct BossSetup {
   bool faceLeft = true;
   // Without the figure the boss has no animator: the rules' tests build it so.
   bool figure = true;
+  // The text key of the name over its bar.
+  std::string nameKey = "Boss_Name1";
 };
 
 BossAI& BuildBoss1(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {});
@@ -56,7 +58,7 @@ class Boss2AI;
 Boss2AI& BuildBoss2(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {});
 
 // The bar the boss shows over the fight, as an inactive template under parent.
-eng::GameObject& BuildBossBarTemplate(eng::World& world, eng::GameObject& parent);
+eng::GameObject& BuildBossBarTemplate(eng::World& world, eng::GameObject& parent, const std::string& nameKey = "Boss_Name1");
 
 void registerBossDriver(eng::ScriptDriver& driver);
 

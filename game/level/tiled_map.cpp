@@ -373,7 +373,7 @@ void checkLevelObjects(const TiledMap& map, std::vector<std::string>& problems) 
       problems.push_back(map.file + ": a level needs exactly one \"" + cls + "\" object (found " + std::to_string(n) + ")");
   }
   // A boss's death ends its level.
-  if (count("EndLevelTrigger") + count("Mission00") + count("BossAI") == 0)
+  if (count("EndLevelTrigger") + count("Mission00") + count("BossAI") + count("Boss2AI") == 0)
     problems.push_back(map.file + ": a level needs a way out (an \"EndLevelTrigger\", a \"Mission00\" or a \"BossAI\")");
 }
 
