@@ -169,6 +169,9 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(5);
   rock.add<eng::CircleCollider2D>(0.5f).setTrigger(true);
   rock.add<Boss2RockDamage>().damageAmount = 1.5f;
+  auto& look = rock.add<eng::SpriteRenderer>();
+  look.setSprite("bosses/rock");
+  look.orderInLayer = boss_rig::kOrderInLayer + 2;
   rock.setActive(false);
   ai.rock = &rock;
   return ai;
