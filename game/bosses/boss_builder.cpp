@@ -276,6 +276,48 @@ eng::GameObject* buildFallenPlatform(LevelBuild& b, const MapObject& o) {
   return &go;
 }
 
+// The lever's post on the ground (the rectangle is where it is kicked) and the crane whose
+// arm swings the hook through the arena from the pivot point the map links to.
+eng::GameObject* buildCrane(LevelBuild& b, const MapObject& o) {
+  auto& w = b.world();
+  auto& go = w.create(o.name.empty() ? "Boss2Crane" : o.name);
+  go.transform().setPosition({o.position - eng::Vec2{0, o.size.y * 0.5f}, 0});
+  go.setLayer(eng::Layers::kIgnoreRaycast);
+  go.add<eng::BoxCollider2D>(o.size, eng::Vec2{0, o.size.y * 0.5f}).setTrigger(true);
+  auto& post = go.add<eng::SpriteRenderer>();
+  post.setSprite("bosses/crane_lever");
+  post.sortingLayer = -1;
+  post.orderInLayer = 10;
+  auto& lever = go.add<Boss2Crane>();
+  lever.cooldownTimer = o.floatProp("cooldownTimer", 8);
+  const float length = o.floatProp("hookLength", 5);
+  const int pivotId = o.objectProp("crane");
+  eng::Ref<Boss2Crane> ref(&lever);
+  b.afterBuild([&b, ref, pivotId, length] {
+    auto* at = b.objectFor(pivotId);
+    if (!ref || !at) return;
+    auto& arm = b.world().create("CraneArm");
+    arm.transform().setPosition(at->transform().position());
+    auto& cable = child(arm, "Cable");
+    cable.transform().setLocalScale({1, length, 1});
+    auto& cs = cable.add<eng::SpriteRenderer>();
+    cs.setSprite("bosses/crane_cable");
+    cs.orderInLayer = 11;
+    cable.transform().setLocalPosition({0, -length, 0});
+    auto& hook = child(arm, "Hook", {0, -length});
+    auto& hs = hook.add<eng::SpriteRenderer>();
+    hs.setSprite("bosses/crane_hook");
+    hs.orderInLayer = 12;
+    auto& area = child(hook, "Area", {0, -0.8f});
+    area.setLayer(eng::Layers::kIgnoreRaycast);
+    area.add<eng::BoxCollider2D>(eng::Vec2{1.2f, 1.6f}).setTrigger(true);
+    area.add<DealDamageToBoss>();
+    area.setActive(false);
+    ref->anim = &arm.add<eng::Animator>("animators/crane.json");
+  });
+  return &go;
+}
+
 eng::GameObject* buildJumpTrigger(LevelBuild& b, const MapObject& o) {
   auto& go = placedArea(b, o, "BossJumpTrigger");
   auto& t = go.add<BossJumpTrigger>();
@@ -459,6 +501,8 @@ void registerBossPrefabs() {
                    return o.isPoint() ? std::string() : std::string("a \"Boss2AI\" is a point at its feet");
                  });
   registerPrefab("FallenPlatformBoss2", {}, buildFallenPlatform, needRect);
+  registerPrefab("Boss2Crane", {{"crane", P::Object, true}, {"hookLength", P::Float}, {"cooldownTimer", P::Float}},
+                 buildCrane, needRect);
   registerPrefab("BossJumpTrigger",
                  {{"jumpPoint1", P::Object, true}, {"jumpPoint2", P::Object}, {"jumpPoint3", P::Object},
                   {"jumpPoint4", P::Object}, {"triggerLocation", P::Int}, {"OnJump", P::Object, true}},
