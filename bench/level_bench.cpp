@@ -3,11 +3,9 @@
 // screenshot would. Reports the median and the 99th percentile of single frames.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <vector>
 
+#include "bench/frame_times.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/install.hpp"
@@ -36,7 +34,7 @@ void runLevel01(benchmark::State& state, bool raster) {
   pc->RightDownMobile();
   pc->ShootMobileDown();
   eng::Bitmap frame;
-  std::vector<double> us;
+  holdout_bench::FrameTimes times;
   int sinceStart = 0;
   for (auto _ : state) {
     // Back to the start before the exit ends the level, so every frame is a playing one.
@@ -44,16 +42,12 @@ void runLevel01(benchmark::State& state, bool raster) {
       sinceStart = 0;
       pc->body->setPosition({0, -0.9f});
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    engine.runFrame(1.f / 60);
-    if (raster) eng::renderSystem()->capture(frame);
-    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    times.time([&] {
+      engine.runFrame(1.f / 60);
+      if (raster) eng::renderSystem()->capture(frame);
+    });
   }
-  std::sort(us.begin(), us.end());
-  if (!us.empty()) {
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-  }
+  times.report(state);
 }
 
 void BM_Level01Frame(benchmark::State& state) { runLevel01(state, false); }

@@ -11,10 +11,13 @@
 #include "game/core/game_manager.hpp"
 #include "game/core/item_stock.hpp"
 #include "game/frontend/localization_manager.hpp"
+#include "game/bosses/boss_builder.hpp"
 #include "game/camp/camp_scenes.hpp"
 #include "game/enemies/crowd.hpp"
 #include "game/enemies/enemy_registry.hpp"
+#include "game/frontend/menu_analytics.hpp"
 #include "game/frontend/menu_scenes.hpp"
+#include "game/player/interface_manager.hpp"
 #include "game/level/level_scenes.hpp"
 #include "game/player/player_registry.hpp"
 
@@ -22,6 +25,7 @@ namespace holdout {
 
 void registerScenes(eng::Engine& engine) {
   InstallLocalizationServices();
+  InterfaceManager::LevelUpEvent = [](const std::string& hero, int level) { AnalyticsClient::LevelUp(hero, level); };
   registerMenuScenes(engine);
   registerCampScenes(engine);
   registerLevelScenes(engine);
@@ -116,6 +120,7 @@ void registerDriver(eng::ScriptDriver& driver) {
   registerHudDriver(driver);
   registerEnemyDriver(driver);
   registerCrowdDriver(driver);
+  registerBossDriver(driver);
 }
 
 const char* startScene() { return "Boot"; }

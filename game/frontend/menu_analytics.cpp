@@ -11,4 +11,10 @@ bool AnalyticsClient::Initialize(bool privacyAccepted) {
   return true;
 }
 
+bool AnalyticsClient::LevelUp(const std::string& hero, int level) {
+  if (!started_) return false;
+  eng::log::info("Analytics level up: " + hero + " " + std::to_string(level));
+  return true;
+}
+
 }  // namespace holdout

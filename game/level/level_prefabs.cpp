@@ -411,15 +411,21 @@ eng::GameObject* buildCameraTrigger(LevelBuild& b, const MapObject& o) {
   auto& t = go.add<CameraTargetTrigger>();
   t.backToDefaultTargetTimer = o.floatProp("backToDefaultTargetTimer", t.backToDefaultTargetTimer);
   t.isOneShot = o.boolProp("isOneShot", false);
-  const int target = o.objectProp("cameraTarget"), listener = o.objectProp("targetChangeEv");
-  b.afterBuild([&b, &t, target, listener] {
+  const int target = o.objectProp("cameraTarget");
+  const int listeners[] = {o.objectProp("targetChangeEv"), o.objectProp("targetChangeEv2")};
+  b.afterBuild([&b, &t, target, listeners] {
     t.cameraTarget = b.objectFor(target);
-    eng::GameObject* camGo = listener ? b.objectFor(listener) : nullptr;
-    if (auto* cs = camGo ? camGo->get<CameraScript>() : nullptr) {
-      eng::Ref<CameraScript> camera(cs);
-      t.targetChangeEv.add([camera](eng::GameObject* go, float time) {
-        if (camera) camera->ChangeTarget(go, time);
-      });
+    for (int listener : listeners) {
+      eng::GameObject* go = listener ? b.objectFor(listener) : nullptr;
+      if (!go) continue;
+      if (auto* cs = go->get<CameraScript>()) {
+        eng::Ref<CameraScript> camera(cs);
+        t.targetChangeEv.add([camera](eng::GameObject* to, float time) {
+          if (camera) camera->ChangeTarget(to, time);
+        });
+      } else if (auto fn = CameraListenerFor(*go)) {
+        t.targetChangeEv.add(std::move(fn));
+      }
     }
   });
   return &go;
@@ -497,7 +503,7 @@ void registerLevelPrefabs() {
                  buildCamera, checkCamera);
   registerPrefab("CameraTargetTrigger",
                  {{"cameraTarget", P::Object, true}, {"backToDefaultTargetTimer", P::Float}, {"isOneShot", P::Bool},
-                  {"targetChangeEv", P::Object}},
+                  {"targetChangeEv", P::Object}, {"targetChangeEv2", P::Object}},
                  buildCameraTrigger, checkTrigger);
   registerPrefab("BoxController",
                  {{"Type", P::Int}, {"CountClipToPistol", P::Int}, {"CountClipToOther", P::Int},

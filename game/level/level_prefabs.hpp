@@ -18,7 +18,8 @@
 //   CameraScript    polyline, the floor line: CameraXOffset, CameraYOffset, defaultTarget,
 //                   orthographicSize, background.
 //   CameraTargetTrigger  rectangle: cameraTarget, backToDefaultTargetTimer, isOneShot,
-//                   targetChangeEv (the camera whose ChangeTarget listens).
+//                   targetChangeEv, targetChangeEv2 (what listens: the camera's ChangeTarget,
+//                   or a boss's OnCameraChange).
 //   BoxController   rectangle on the ground (the area where it is kicked open): Type (0
 //                   ammunition, 1 provision) and the portion counts of the box.
 //   Marker          anything: an empty object to point at (camera targets, patrol points).

@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "game/core/scene_loader.hpp"
+#include "game/bosses/boss_framework.hpp"
 #include "game/level/map_loader.hpp"
 #include "game/level/tiled_map.hpp"
 #include "game/player/camera_script.hpp"
@@ -33,6 +34,8 @@ void buildLevel(eng::World& w, const std::string& scene) {
   // Started straight from the driver or a test, the level still needs the game manager; from
   // the menu it is there already and the second copy removes itself.
   buildGameManager(w);
+  // A jump cut short in an earlier level must not leave the survivor walking through bosses.
+  boss_layers::ResetPlayerPair();
   std::vector<std::string> problems;
   LoadedMap& m = lastMap();
   m.path = mapPath(scene);

@@ -170,12 +170,16 @@ void InterfaceManager::DamagePlayerFromEnemy(float healthDamage_) {
   eng::log::info("IIIIIIIIIII--------------");
 }
 
-void InterfaceManager::AddHealth(float h_) {
+void InterfaceManager::AddHealth(float h_) { ChangeHealth(h_, true); }
+
+void InterfaceManager::AddHealthUnscaled(float h_) { ChangeHealth(h_, false); }
+
+void InterfaceManager::ChangeHealth(float h_, bool scaled) {
   if (isPlayerDead) return;
   const bool damage = h_ < 0;
   if (damage && isLevelEnded) return;
   Hero* hero = Hero::selHero;
-  if (damage && hero) h_ *= hero->GetDefenceMultiplier();
+  if (damage && hero && scaled) h_ *= hero->GetDefenceMultiplier();
   health = std::clamp(health + h_, 0.f, maxHealthOf(hero));
   RefreshHealthBar(health);
   if (health == 0.f) {

@@ -82,6 +82,9 @@ class InterfaceManager final : public eng::Behaviour {
   // ---- Called by other parts ----
   void DamagePlayerFromEnemy(float healthDamage_);
   void AddHealth(float h_);
+  // A change without the defence rule: the second boss's collapsing platform takes the whole
+  // remaining health with it.
+  void AddHealthUnscaled(float h_);
   void AddMoney(int money_);
   void AddFood(int food_);
   void RefreshMedkits();
@@ -127,6 +130,7 @@ class InterfaceManager final : public eng::Behaviour {
 
  private:
   void Die();
+  void ChangeHealth(float h_, bool scaled);
   void SaveProgress();
   void ClosePausePages();
   void SetCounter(const eng::Ref<eng::Label>& label, const std::string& text);

@@ -122,8 +122,10 @@ void MainHeroManager::start() {
   if (!tAmmoCount) tAmmoCount = playerlink::AmmoLabel();
   if (!WeaponImage) WeaponImage = playerlink::WeaponImage();
   if (Mask == 0) {
-    // Zombies' bodies and bosses; named here too, since zombies may arrive after the survivor.
-    for (const char* name : {"SepEnemy", "Boss"}) Mask |= eng::Layers::bit(eng::layers().define(name));
+    // Zombies' bodies only: a kick meets zombies, and a boss in the line would make the survivor
+    // kick for nothing and stand shielded from its hits. Named here too, since zombies may
+    // arrive after the survivor.
+    Mask |= eng::Layers::bit(eng::layers().define("SepEnemy"));
   }
   InitWeapon();
 }

@@ -1,9 +1,11 @@
 #include "game/player/player_links.hpp"
 
 #include "engine/anim/anim_assets.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/label.hpp"
+#include "game/bosses/boss_framework.hpp"
 #include "game/enemies/enemy.hpp"
 #include "game/player/change_weapon_in_mesh.hpp"
 #include "game/player/hero_skeleton.hpp"
@@ -47,9 +49,15 @@ void OffEnemyCash(eng::ListenerId id) {
   if (id) Enemy::AddCash.remove(id);
 }
 
-// Bosses arrive with their own health behaviour; until a level has one, a boss collider takes
-// no damage and the bullet flies on.
-bool BossDamageFromBullet(eng::Collider2D&, eng::Transform&, eng::Ref<eng::Behaviour>&) { return false; }
+// A boss collider without a health behaviour takes nothing and the bullet flies on.
+bool BossDamageFromBullet(eng::Collider2D& col, eng::Transform& bullet, eng::Ref<eng::Behaviour>& cache) {
+  auto* hp = dynamic_cast<BossHealth*>(cache.get());
+  if (!hp) {
+    hp = col.gameObject().getInParent<BossHealth>();
+    cache = hp;
+  }
+  return hp && hp->DamageFromBullet(&col, &bullet, 0);
+}
 
 eng::GameObject* BuildHeroSkeleton(eng::GameObject& player, int heroIndex) {
   return &holdout::BuildHeroSkeleton(player, heroIndex);

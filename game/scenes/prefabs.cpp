@@ -67,6 +67,7 @@ void registerAllPrefabs() {
   registerCrowdPrefabs();
   registerLiftPrefabs();
   registerMissionPrefabs();
+  registerBossPrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {
