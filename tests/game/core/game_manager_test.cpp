@@ -156,7 +156,7 @@ TEST_F(GameManagerTest, LowMemoryDevicesAskForTheStreamedVariant) {
   ASSERT_NE(hp, nullptr);
   engine().scenes().add("Level03", [](eng::World&) {});
   engine().scenes().add("Level030", [](eng::World&) {});
-  engine().scenes().add("Level04", [](eng::World&) {});
+  engine().scenes().add("Level99", [](eng::World&) {});
   engine().scenes().add("Base", [](eng::World&) {});
   auto& loader = *GM::s->sLoadLevel;
   hp->setMemory(4096, 500);
@@ -169,8 +169,8 @@ TEST_F(GameManagerTest, LowMemoryDevicesAskForTheStreamedVariant) {
   EXPECT_EQ(loader.scene, "Base");
   EXPECT_FALSE(loader.wait);
   loader.state = 0;
-  GM::s->LoadLevel("Level04", true);
-  EXPECT_EQ(loader.scene, "Level04") << "no streamed variant: the whole level";
+  GM::s->LoadLevel("Level99", true);
+  EXPECT_EQ(loader.scene, "Level99") << "no streamed variant: the whole level";
   loader.state = 0;
   hp->setMemory(4096, 2048);
   GM::s->LoadLevel("Level03", true);
