@@ -317,6 +317,13 @@ void BaseControl::LeaveBase() {
   CanSelect = false;
 }
 
+void BaseControl::OnBack() {
+  auto* exitWindow = WindowsEnterHousesUI[0].get();
+  if (exitWindow && exitWindow->activeSelf()) return OffFenceEnterWindow();
+  // With a window open the key belongs to that window; on the bare camp it asks before leaving.
+  if (CanSelect) LeaveBase();
+}
+
 void BaseControl::OpenNextLevel() {
   camp::Hide(WindowsEnterHousesUI[0].get());
   camp::Show(oWinSelectHero.get());
@@ -391,6 +398,7 @@ bool BaseControl::handleMessage(std::string_view name, const eng::MessageArg& ar
   else if (name == "UpgradeButton") UpgradeButton(i);
   else if (name == "UpgradeBuilding") UpgradeBuilding(i);
   else if (name == "LeaveBase") LeaveBase();
+  else if (name == "OnBack") OnBack();
   else if (name == "OpenNextLevel") OpenNextLevel();
   else if (name == "OffAllEnterWindows") OffAllEnterWindows();
   else if (name == "OffAllUpdateWindows") OffAllUpdateWindows();

@@ -314,6 +314,24 @@ void InterfaceManager::ExitToBaseFromPause() {
   if (GM::s) GM::s->LoadLevel("Base", false);
 }
 
+void InterfaceManager::OnBack() {
+  if (leaving_) return;
+  if (isPlayerDead) return OnMainMenuIfDead();
+  // The end pages lead on only through their own buttons, which pay the level out.
+  if (isLevelEnded) return;
+  if (!Paused) return Pause();
+  if (Pause_2 && Pause_2->activeSelf()) return Pause_2No();
+  ExitToMenuFromPause();
+}
+
+void InterfaceManager::ExitToMenuFromPause() {
+  if (leaving_ || isPlayerDead || isLevelEnded) return;
+  leaving_ = true;
+  eng::time().setScale(1);
+  SoundManager::StopMusic();
+  if (GM::s) GM::s->LoadLevel("MainMenu", false);
+}
+
 void InterfaceManager::OnMainMenuIfDead() {
   if (leaving_ || !isPlayerDead) return;
   leaving_ = true;
@@ -413,6 +431,8 @@ bool InterfaceManager::handleMessage(std::string_view name, const eng::MessageAr
   if (name == "Pause_3Go") return Pause_3Go(), true;
   if (name == "LoadBase") return LoadBase(), true;
   if (name == "OnMainMenuIfDead") return OnMainMenuIfDead(), true;
+  if (name == "OnBack") return OnBack(), true;
+  if (name == "ExitToMenuFromPause") return ExitToMenuFromPause(), true;
   return Behaviour::handleMessage(name, arg);
 }
 

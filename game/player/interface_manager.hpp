@@ -96,6 +96,9 @@ class InterfaceManager final : public eng::Behaviour {
   void Pause_2Go();  // the leave button on the first pause page: the confirmation page
   void Pause_2No();
   void ExitToBaseFromPause();
+  // The back key: pauses; on the pause page it goes on to the main menu (nothing paid).
+  void OnBack();
+  void ExitToMenuFromPause();
   void Pause_3Go();
   void LoadBase();
   void OnMainMenuIfDead();
