@@ -291,7 +291,7 @@ void buildDeathScreen(eng::World& w, eng::GameObject& hud, InterfaceManager& im)
   keyed(label(w, band, "Hint", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -46}, {1100, 40}, "A defibrillator at the camp can bring them back.",
               24),
         "Hud_DeadHint");
-  textButton(w, die, "MainMenu", {0, -130}, {380, 76}, "Hud_MainMenu", "Main menu", true).setOnClick(onHud(&InterfaceManager::OnMainMenuIfDead));
+  textButton(w, die, "MainMenu", {420, -270}, {380, 76}, "Hud_MainMenu", "Main menu", true).setOnClick(onHud(&InterfaceManager::OnMainMenuIfDead));
   die.setActive(false);
   im.DiePanel = &die;
 }

@@ -9,6 +9,8 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/utf8.hpp"
 #include "game/core/costs.hpp"
 #include "game/core/game_manager.hpp"
@@ -260,9 +262,24 @@ void InterfaceManager::AddFood(int food_) {
   SetCounter(FoodCountT, std::to_string(food));
 }
 
-void InterfaceManager::RefreshMedkits() { SetCounter(MedicalChestCountT, "X" + std::to_string(medkit)); }
+void InterfaceManager::RefreshMedkits() { ShowMedkits(medkit); }
 
-void InterfaceManager::ChangeMedice(int count) { SetCounter(MedicalChestCountT, "X" + std::to_string(count)); }
+void InterfaceManager::ChangeMedice(int count) { ShowMedkits(count); }
+
+// With none left the button looks as dead as it is: plate, icon and count greyed.
+void InterfaceManager::ShowMedkits(int count) {
+  SetCounter(MedicalChestCountT, "X" + std::to_string(count));
+  if (!MedicalChestCountT) return;
+  auto* button = MedicalChestCountT->gameObject().parent();
+  if (!button) return;
+  const bool any = count > 0;
+  // The button stays pressable (a press with none does nothing) so held keys keep their finger.
+  const float alpha = any ? 1.0f : 0.4f;
+  if (auto* plate = button->get<eng::Image>()) plate->color.a = alpha;
+  MedicalChestCountT->color.a = alpha;
+  if (auto* icon = button->findChild("Icon"))
+    if (auto* img = icon->get<eng::Image>()) img->color.a = alpha;
+}
 void InterfaceManager::ChangeWeapon(int) {}
 void InterfaceManager::ChangeAmmo(int) {}
 
@@ -358,8 +375,15 @@ void InterfaceManager::EndLevelFromTrigger() {
 void InterfaceManager::ApplyReward() {
   prevMoneyEnd = money;
   money = 2 * money;
+  // The counter behind the end page shows what is paid out, not what was picked up.
+  moneyPrev = money;
+  SetCounter(CashCountT, "x " + Pad(money, 4));
   startRoutine("AnimationCashEnd", AnimationCashEnd());
-  if (DualUpB) DualUpB->setInteractable(false);
+  if (DualUpB) {
+    DualUpB->setInteractable(false);
+    // Twice nothing is no bonus: the line shows only when there was something to double.
+    DualUpB->gameObject().setActive(prevMoneyEnd > 0);
+  }
   if (DualUpDesc) DualUpDesc->gameObject().setActive(false);
 }
 

@@ -132,6 +132,7 @@ class InterfaceManager final : public eng::Behaviour {
   void Die();
   void SaveProgress();
   void ClosePausePages();
+  void ShowMedkits(int count);
   void SetCounter(const eng::Ref<eng::Label>& label, const std::string& text);
   eng::Task AnimationCash();
   eng::Task AnimationCashEnd();
