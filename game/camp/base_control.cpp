@@ -148,6 +148,11 @@ void BaseControl::update() {
   if (!rewardedButton) return;
   const bool ready = camp::RewardedReady();
   if (ready != rewardedButton->interactable()) camp::SetUsable(*rewardedButton, ready);
+  if (auto* t = rewardedButton->gameObject().findChild("Text"))
+    if (auto* label = t->get<eng::Label>()) {
+      std::string caption = camp::RewardedCaption();
+      if (label->text != caption) label->setText(std::move(caption));
+    }
 }
 
 void BaseControl::onDestroy() {

@@ -1,5 +1,7 @@
 #include "game/camp/camp_services.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "game/core/core_services.hpp"
@@ -42,6 +44,17 @@ bool SaveOnce::holding() { return depth > 0; }
 
 void PlayUiSound(const std::string& name) {
   if (SoundManager::s) SoundManager::PlaySoundUI(name);
+}
+
+std::string RewardedCaption() {
+  const float wait = AdvertManager::Inst().RewardedWaitSeconds();
+  if (wait <= 0) return "+" + std::to_string(AdvertManager::REWARD_AMOUNT);
+  const int secs = int(std::ceil(wait));
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%d:%02d", secs / 60, secs % 60);
+  std::string t = Loc("Camp_AdvertNext");
+  if (auto at = t.find("{0}"); at != std::string::npos) return t.replace(at, 3, clock);
+  return t + " " + clock;
 }
 
 bool RewardedReady() { return AdvertManager::Inst().CanShowRewarded(AdvertManager::kBasePlacement); }

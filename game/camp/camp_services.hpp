@@ -36,6 +36,8 @@ void PlayUiSound(const std::string& name);
 
 // The rewarded video for placement "base".
 bool RewardedReady();
+// What the rewarded button says: the reward when a video is ready, else when the next one comes.
+std::string RewardedCaption();
 void ShowRewardedVideo();
 
 }  // namespace camp

@@ -207,8 +207,11 @@ void InterfaceManager::Die() {
   OnOffUserInterface(false);
   if (DiePanel) {
     if (heroDeadLabel && Hero::selHero) {
+      // A whole sentence per language and gender: the verb agrees with the survivor.
       const std::string& key = Hero::selHero->name[0];
-      heroDeadLabel->setText(eng::utf8::toUpper(localized(key, key)) + localized("IsDeadSuffix", " IS DEAD"));
+      std::string line = localized(Hero::selHero->female ? "Hud_HeroDeadF" : "Hud_HeroDead", "{0} IS DEAD");
+      if (auto at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, localized(key, key));
+      heroDeadLabel->setText(eng::utf8::toUpper(line));
     }
     DiePanel->setActive(true);
   }
