@@ -17,6 +17,11 @@ std::string Loc(const std::string& key) {
   return key;
 }
 
+std::string Loc(const std::string& key, const std::string& fallback) {
+  std::string text = Loc(key);
+  return text == key ? fallback : text;
+}
+
 namespace {
 int depth = 0;
 bool wanted = false;

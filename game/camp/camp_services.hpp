@@ -17,6 +17,8 @@ namespace camp {
 
 // The text of a key in the current language, or the key itself.
 std::string Loc(const std::string& key);
+// The same, with the English text when the table has no such key.
+std::string Loc(const std::string& key, const std::string& fallback);
 
 // Saves go through the game manager at once; while a SaveOnce lives they are held back and
 // written once when the outermost one ends, so an operation of several steps never leaves a
