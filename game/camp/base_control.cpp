@@ -235,7 +235,7 @@ void BaseControl::UpgradeButton(int) {
   auto* c = confirm();
   if (!c) return;
   const std::string text =
-      camp::Loc("Upgrade") + " " + camp::Loc(BuildingKey(BUILDING_TYPE(type))) + " " + camp::Loc("for");
+      camp::Phrase("Base_UpgradeFor", "Upgrade {0} for", camp::Loc(std::string(BuildingKey(BUILDING_TYPE(type))) + "_Acc"));
   eng::Ref<BaseControl> self(this);
   upgradeAsked_ = true;
   c->Open(text, Costs::BUILDING_UGRADE_COST[std::size_t(type)][std::size_t(levelOf(type))], [self](int btn) {

@@ -22,6 +22,12 @@ std::string Loc(const std::string& key, const std::string& fallback) {
   return text == key ? fallback : text;
 }
 
+std::string Phrase(const std::string& key, const std::string& fallback, const std::string& arg) {
+  std::string text = Loc(key, fallback);
+  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, arg);
+  return text;
+}
+
 namespace {
 int depth = 0;
 bool wanted = false;
@@ -57,9 +63,7 @@ std::string RewardedCaption() {
   const int secs = int(std::ceil(wait));
   char clock[16];
   std::snprintf(clock, sizeof clock, "%d:%02d", secs / 60, secs % 60);
-  std::string t = Loc("Camp_AdvertNext");
-  if (auto at = t.find("{0}"); at != std::string::npos) return t.replace(at, 3, clock);
-  return t + " " + clock;
+  return Phrase("Camp_AdvertNext", "Next in {0}", clock);
 }
 
 bool RewardedReady() { return AdvertManager::Inst().CanShowRewarded(AdvertManager::kBasePlacement); }

@@ -100,7 +100,7 @@ void WindowUpgrade::OnButtonUpgrade() {
   if (workShopControl) workShopControl->BlockCloseButton(true);
   pending_ = true;
   eng::Ref<WindowUpgrade> self(this);
-  shop::AskConfirmation(shop::Text("Upgrade") + " " + item->Name() + " " + shop::Text("for"), price, [self](int res) {
+  shop::AskConfirmation(camp::Phrase("Base_UpgradeFor", "Upgrade {0} for", item->Name()), price, [self](int res) {
     if (self) self->GetReply(res);
   });
 }
