@@ -143,6 +143,7 @@ void PlayerControl::update() {
     // its own wait, so a weapon keeps its stated rate on average at any frame rate.
     Rate -= eng::time().delta();
     if (Rate <= kRateSlack) {
+      Rate = std::min(Rate, 0.0f);  // the wait is over for whoever watches it, too
       CanShoot = true;
       setAnimBool("ShootB", false);
     }
