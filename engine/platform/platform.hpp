@@ -46,6 +46,10 @@ class Platform {
   virtual void setFullscreen(bool /*on*/) {}
   virtual bool fullscreen() const { return false; }
 
+  // Phones send the app to the background where a desktop quits.
+  bool isPhone() const { return phone_; }
+  void setPhone(bool on) { phone_ = on; }
+
   bool isDeveloperBuild() const { return developer_; }
   void setDeveloperBuild(bool on) { developer_ = on; }
 
@@ -55,6 +59,7 @@ class Platform {
 
  protected:
   bool developer_ = HOLDOUT_DEVELOPER_BUILD;
+  bool phone_ = false;
   std::string dataDir_;
 };
 

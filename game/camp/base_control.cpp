@@ -148,6 +148,11 @@ void BaseControl::update() {
   if (!rewardedButton) return;
   const bool ready = camp::RewardedReady();
   if (ready != rewardedButton->interactable()) camp::SetUsable(*rewardedButton, ready);
+  if (auto* t = rewardedButton->gameObject().findChild("Text"))
+    if (auto* label = t->get<eng::Label>()) {
+      std::string caption = camp::RewardedCaption();
+      if (label->text != caption) label->setText(std::move(caption));
+    }
 }
 
 void BaseControl::onDestroy() {
@@ -230,7 +235,7 @@ void BaseControl::UpgradeButton(int) {
   auto* c = confirm();
   if (!c) return;
   const std::string text =
-      camp::Loc("Upgrade") + " " + camp::Loc(BuildingKey(BUILDING_TYPE(type))) + " " + camp::Loc("for");
+      camp::Phrase("Base_UpgradeFor", "Upgrade {0} for", camp::Loc(std::string(BuildingKey(BUILDING_TYPE(type))) + "_Acc"));
   eng::Ref<BaseControl> self(this);
   upgradeAsked_ = true;
   c->Open(text, Costs::BUILDING_UGRADE_COST[std::size_t(type)][std::size_t(levelOf(type))], [self](int btn) {
@@ -317,6 +322,13 @@ void BaseControl::LeaveBase() {
   CanSelect = false;
 }
 
+void BaseControl::OnBack() {
+  auto* exitWindow = WindowsEnterHousesUI[0].get();
+  if (exitWindow && exitWindow->activeSelf()) return OffFenceEnterWindow();
+  // With a window open the key belongs to that window; on the bare camp it asks before leaving.
+  if (CanSelect) LeaveBase();
+}
+
 void BaseControl::OpenNextLevel() {
   camp::Hide(WindowsEnterHousesUI[0].get());
   camp::Show(oWinSelectHero.get());
@@ -391,6 +403,7 @@ bool BaseControl::handleMessage(std::string_view name, const eng::MessageArg& ar
   else if (name == "UpgradeButton") UpgradeButton(i);
   else if (name == "UpgradeBuilding") UpgradeBuilding(i);
   else if (name == "LeaveBase") LeaveBase();
+  else if (name == "OnBack") OnBack();
   else if (name == "OpenNextLevel") OpenNextLevel();
   else if (name == "OffAllEnterWindows") OffAllEnterWindows();
   else if (name == "OffAllUpdateWindows") OffAllUpdateWindows();

@@ -129,6 +129,8 @@ class BaseControl final : public eng::Behaviour {
   void UpgradeBuilding(int btn_);
   bool CheckCanBuy();
   void LeaveBase();
+  // The back key on the camp: the exit question, or closing it when it is open.
+  void OnBack();
   void OpenNextLevel();
   void OffAllEnterWindows();
   void OffAllUpdateWindows();

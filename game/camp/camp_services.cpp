@@ -1,5 +1,7 @@
 #include "game/camp/camp_services.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "game/core/core_services.hpp"
@@ -13,6 +15,17 @@ std::string Loc(const std::string& key) {
   if (auto text = CoreServices::localize ? CoreServices::localize(key) : std::nullopt) return *text;
   if (LocalizationManager::Exists()) return LocalizationManager::Inst().GetText(key);
   return key;
+}
+
+std::string Loc(const std::string& key, const std::string& fallback) {
+  std::string text = Loc(key);
+  return text == key ? fallback : text;
+}
+
+std::string Phrase(const std::string& key, const std::string& fallback, const std::string& arg) {
+  std::string text = Loc(key, fallback);
+  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, arg);
+  return text;
 }
 
 namespace {
@@ -42,6 +55,15 @@ bool SaveOnce::holding() { return depth > 0; }
 
 void PlayUiSound(const std::string& name) {
   if (SoundManager::s) SoundManager::PlaySoundUI(name);
+}
+
+std::string RewardedCaption() {
+  const float wait = AdvertManager::Inst().RewardedWaitSeconds();
+  if (wait <= 0) return "+" + std::to_string(AdvertManager::REWARD_AMOUNT);
+  const int secs = int(std::ceil(wait));
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%d:%02d", secs / 60, secs % 60);
+  return Phrase("Camp_AdvertNext", "Next in {0}", clock);
 }
 
 bool RewardedReady() { return AdvertManager::Inst().CanShowRewarded(AdvertManager::kBasePlacement); }

@@ -17,6 +17,11 @@ namespace camp {
 
 // The text of a key in the current language, or the key itself.
 std::string Loc(const std::string& key);
+// The same, with the English text when the table has no such key.
+std::string Loc(const std::string& key, const std::string& fallback);
+// A whole sentence of the table with its {0} filled in: each language words (and declines)
+// the phrase its own way instead of having it glued together from single words.
+std::string Phrase(const std::string& key, const std::string& fallback, const std::string& arg);
 
 // Saves go through the game manager at once; while a SaveOnce lives they are held back and
 // written once when the outermost one ends, so an operation of several steps never leaves a
@@ -36,6 +41,8 @@ void PlayUiSound(const std::string& name);
 
 // The rewarded video for placement "base".
 bool RewardedReady();
+// What the rewarded button says: the reward when a video is ready, else when the next one comes.
+std::string RewardedCaption();
 void ShowRewardedVideo();
 
 }  // namespace camp

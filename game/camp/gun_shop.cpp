@@ -210,9 +210,9 @@ void GunShopControl::Back() {
 void GunShopControl::OpenWeaponConfirmBuy() {
   if (!WeaponBuyP) return;
   const std::string& name = WeaponBuyP->shownName;
-  setLabel(ConfirmBuyDescT, shop::Text("BUY") + " " + name + " " + shop::Text("for"));
+  setLabel(ConfirmBuyDescT, camp::Phrase("Shop_BuyFor", "Buy {0} for", name));
   setLabel(ConfirmBuyMoneyCostT, WeaponBuyP->WeaponCost ? WeaponBuyP->WeaponCost->text : std::to_string(WeaponBuyP->currentCost));
-  setLabel(ConfirmBuyInDescDescT, shop::Text("BUY") + " " + name + "?");
+  setLabel(ConfirmBuyInDescDescT, camp::Phrase("Shop_BuyQuestion", "Buy {0}?", name));
   show(ConfirmBuyW, true);
   setCloseButtons(false);
   weaponPending_ = true;
@@ -279,12 +279,12 @@ void GunShopControl::OpenProvisionConfirmBuy(int type) {
   typeProvisionI = type;
   if (type == 0) {
     if (ProvisionIcon) shop::ShowPicture(*ProvisionIcon, camp::LoadSprite(ProvisionTypeS[0]), kCountPictureScale);
-    setLabel(ProvisionDesc, shop::Text("BUY") + " " + shop::Text("PROVISION"));
+    setLabel(ProvisionDesc, camp::Loc("Shop_BuyFood", "Buy Food"));
     countProvision = 1;
     costProvision = shop::kFoodPrice;
   } else {
     if (ProvisionIcon) shop::ShowPicture(*ProvisionIcon, camp::LoadSprite(ProvisionTypeS[1]), kCountPictureScale);
-    setLabel(ProvisionDesc, shop::Text("BUY") + " " + shop::Text("Medkit"));
+    setLabel(ProvisionDesc, camp::Loc("Shop_BuyMedkit", "Buy Medkit"));
     countMedicine = 1;
     costMedicine = shop::kMedkitPrice;
   }
@@ -357,7 +357,7 @@ void GunShopControl::OpenAmmoConfirmBuy(int type) {
   const shop::AmmoLot* lot = shop::AmmoLotOf(type);
   if (!lot) return;
   typeAmmoI = type;
-  setLabel(AmmoDesc, lot->desc);
+  setLabel(AmmoDesc, camp::Loc(lot->desc, lot->desc));
   lotAmmo = lot->rounds;
   costAmmo = lot->price;
   countAmmo = lotAmmo;

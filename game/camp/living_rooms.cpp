@@ -241,7 +241,16 @@ void LivingRoomsControl::OpenPanelTwo() {
     heroVis->UpdateVis();
     if (CampFigure* f = heroVis->figure()) ChangeWeapon = f;
   }
-  setPicture(MediceI.get(), WHIDB::ItemInBase(WareHouseItemType::MEDKIT) ? MedicesS[0] : MedicesS[1]);
+  const bool haveMedkit = WHIDB::ItemInBase(WareHouseItemType::MEDKIT);
+  setPicture(MediceI.get(), haveMedkit ? MedicesS[0] : MedicesS[1]);
+  // Heal looks as dead as it is with no medkit or nothing to heal.
+  if (MediceI)
+    if (auto* panel = MediceI->gameObject().parent())
+      if (auto* heal = panel->findChild("Heal"))
+        if (auto* b = heal->get<eng::Button>()) {
+          const Hero* h = Hero::selHero;
+          camp::SetUsable(*b, haveMedkit && h && h->health > 0 && h->health < float(h->maxHealth));
+        }
   SetWeapon(2);
   SetWeapon(1);
   SetWeaponInHand();

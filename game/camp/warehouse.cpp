@@ -80,7 +80,7 @@ void WHIPlace::Init(const WareHouseItemPtr& item_) {
   if (item_->IsWeapon()) {
     showPart(tNum, false);
     showPart(LvlDesc, true);
-    setLabel(LvlDesc, std::to_string(item_->weaponLevel + 1) + " LVL");
+    setLabel(LvlDesc, std::to_string(item_->weaponLevel + 1) + camp::Loc("LvlSuffix", " LVL"));
   } else {
     showPart(LvlDesc, false);
     showPart(tNum, true);

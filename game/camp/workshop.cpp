@@ -68,7 +68,7 @@ void WindowUpgrade::OpenUpgradeItem(const WareHouseItemPtr& item_) {
   const Weapon* def = item_->Definition();
   if (WeaponImg) shop::ShowPicture(*WeaponImg, shop::ItemSprite(def ? def->WeaponIcon : std::string()), 2.0f);
   level = item_->weaponLevel;
-  setLabel(LvLT, std::to_string(level + 1) + " LVL");
+  setLabel(LvLT, std::to_string(level + 1) + camp::Loc("LvlSuffix", " LVL"));
   setLabel(WeaponNameT, item_->Name());
   const bool canUpgrade = level < itemid::kMaxWeaponLevel;
   if (canUpgrade) {
@@ -100,7 +100,7 @@ void WindowUpgrade::OnButtonUpgrade() {
   if (workShopControl) workShopControl->BlockCloseButton(true);
   pending_ = true;
   eng::Ref<WindowUpgrade> self(this);
-  shop::AskConfirmation(shop::Text("Upgrade") + " " + item->Name() + " " + shop::Text("for"), price, [self](int res) {
+  shop::AskConfirmation(camp::Phrase("Base_UpgradeFor", "Upgrade {0} for", item->Name()), price, [self](int res) {
     if (self) self->GetReply(res);
   });
 }

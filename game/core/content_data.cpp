@@ -324,7 +324,7 @@ bool LoadHeroes(std::string_view jsonText, std::vector<Hero>& out, std::vector<s
       }
       Fields f(item, at, errors);
       Hero h;
-      f.Known({"index", "name", "active", "health", "maxHealth", "heroLevel", "skill", "defence", "stamina", "hunting", "WeapID1", "WeapID2"});
+      f.Known({"index", "name", "active", "health", "maxHealth", "heroLevel", "skill", "defence", "stamina", "hunting", "WeapID1", "WeapID2", "female"});
       f.Int("index", h.index);
       auto name = item.find("name");
       if (name == item.end() || !name->is_array() || name->size() != 2 || !(*name)[0].is_string() || !(*name)[1].is_string())
@@ -332,6 +332,7 @@ bool LoadHeroes(std::string_view jsonText, std::vector<Hero>& out, std::vector<s
       else
         h.name = {(*name)[0].get<std::string>(), (*name)[1].get<std::string>()};
       f.Bool("active", h.active);
+      f.Bool("female", h.female, false);
       f.Float("health", h.health);
       f.Int("maxHealth", h.maxHealth);
       f.Int("heroLevel", h.heroLevel);

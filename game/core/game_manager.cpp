@@ -92,8 +92,13 @@ void GM::onDestroy() {
 
 void GM::update() {
   auto& in = eng::input();
-  // The menu answers the back key itself (closing a panel, or leaving the app).
-  if (in.backPressed() && eng::scenes().activeName() != "MainMenu") eng::scenes().load("MainMenu");
+  // The menu answers the back key itself (closing a panel, or leaving the app). Elsewhere the
+  // scene's managers answer it first (a level pauses, the camp asks before leaving): a stray
+  // key must never throw a run away. A scene that does not answer goes back to the menu.
+  if (in.backPressed() && eng::scenes().activeName() != "MainMenu") {
+    auto* managers = gameObject().world().find("Managers");
+    if (!managers || !managers->sendMessage("OnBack")) eng::scenes().load("MainMenu");
+  }
   // Money and defibrillators for nothing are for testing the camp, not for players.
   if (!eng::platform().isDeveloperBuild()) return;
   if (in.keyDown(eng::Key::M)) account().CountMoney(account().CountMoney() + 10000);

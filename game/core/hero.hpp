@@ -17,6 +17,7 @@ struct Hero {
   int index = 0;
   std::array<std::string, 2> name;  // name[0]: the name, a localisation key; name[1] unused
   bool active = false;
+  bool female = false;  // the death text and the voice take it (content, not saved)
   float health = 0;
   int maxHealth = 0;
   int heroLevel = 0;

@@ -51,6 +51,8 @@ class AdvertManager final : public eng::Behaviour, public AdRewardedListener, pu
 
   bool CanShowRewarded(const std::string& placements);
   void ShowRewardedVideo(const std::string& placement);
+  // Seconds until the next rewarded video; 0 when one is ready, below 0 when unknown.
+  float RewardedWaitSeconds() const { return sdk_ ? sdk_->secondsUntilReady(AdType::RewardedVideo) : -1; }
   void CacheRewardedAd() {}
   void PrintStat();
   // Called once the privacy policy is accepted: the permission request waits for that.

@@ -37,6 +37,7 @@ void LocalAdvertProvider::initialize(const std::string& /*appKey*/, int types, b
   adTypes = types;
   consent = consent_;
   cached_ = 0;
+  need_ = kWarmUpSeconds;
 }
 
 void LocalAdvertProvider::setAutoCache(int types, bool on) {
@@ -46,7 +47,12 @@ void LocalAdvertProvider::setAutoCache(int types, bool on) {
 bool LocalAdvertProvider::canShow(int adType, const std::string& placement) const {
   if (!initialised || showing() || placement.empty()) return false;
   if (!(adTypes & adType) || !(autoCache & adType)) return false;
-  return cached_ >= kWarmUpSeconds;
+  return cached_ >= need_;
+}
+
+float LocalAdvertProvider::secondsUntilReady(int adType) const {
+  if (!initialised || !(adTypes & adType) || !(autoCache & adType)) return -1;
+  return std::max(0.0f, need_ - cached_);
 }
 
 bool LocalAdvertProvider::show(int adType, const std::string& placement) {
@@ -57,7 +63,8 @@ bool LocalAdvertProvider::show(int adType, const std::string& placement) {
   ++shows;
   placement_ = placement;
   left_ = kAdvertSeconds;
-  cached_ = 0;  // the next video has to load again
+  cached_ = 0;  // the next video has to load again, and waits out the cool-down
+  need_ = kCoolDownSeconds;
   buildPanel(placement);
   if (rewarded_) rewarded_->onRewardedVideoShown();
   return true;
@@ -66,9 +73,9 @@ bool LocalAdvertProvider::show(int adType, const std::string& placement) {
 void LocalAdvertProvider::update(float dt) {
   if (!initialised) return;
   if (!showing()) {
-    const bool wasReady = cached_ >= kWarmUpSeconds;
-    cached_ = std::min(kWarmUpSeconds, cached_ + dt);
-    if (!wasReady && cached_ >= kWarmUpSeconds && rewarded_) rewarded_->onRewardedVideoLoaded(false);
+    const bool wasReady = cached_ >= need_;
+    cached_ = std::min(need_, cached_ + dt);
+    if (!wasReady && cached_ >= need_ && rewarded_) rewarded_->onRewardedVideoLoaded(false);
     return;
   }
   left_ -= dt;

@@ -19,6 +19,9 @@ class LocalAdvertProvider final : public AdsSdk {
  public:
   static constexpr float kWarmUpSeconds = 3.0f;
   static constexpr float kAdvertSeconds = 5.0f;
+  // After a video the next one comes only after five minutes of play, so the reward stays a
+  // bonus and not a money tap.
+  static constexpr float kCoolDownSeconds = 300.0f;
   static constexpr double kRewardAmount = 500;
 
   void setLogLevel(AdLogLevel level) override { logLevel = level; }
@@ -29,6 +32,7 @@ class LocalAdvertProvider final : public AdsSdk {
   void setInterstitialCallbacks(AdInterstitialListener* listener) override { interstitial_ = listener; }
   bool canShow(int adType, const std::string& placement) const override;
   bool show(int adType, const std::string& placement) override;
+  float secondsUntilReady(int adType) const override;
   void onResume(int /*adTypes*/) override { ++resumes; }
   void update(float unscaledDt) override;
 
@@ -54,6 +58,7 @@ class LocalAdvertProvider final : public AdsSdk {
   AdRewardedListener* rewarded_ = nullptr;
   AdInterstitialListener* interstitial_ = nullptr;
   float cached_ = 0;  // seconds of warm-up done towards the next ready video
+  float need_ = kWarmUpSeconds;  // the warm-up the next video needs: short at start, the cool-down after a show
   float left_ = 0;
   std::string placement_;
   eng::Ref<eng::GameObject> panel_;

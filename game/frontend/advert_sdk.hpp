@@ -62,6 +62,8 @@ class AdsSdk {
   virtual void setInterstitialCallbacks(AdInterstitialListener* listener) = 0;
   virtual bool canShow(int adType, const std::string& placement) const = 0;
   virtual bool show(int adType, const std::string& placement) = 0;
+  // How long until a video of the type is ready; 0 when it is, below 0 when the service cannot tell.
+  virtual float secondsUntilReady(int /*adType*/) const { return -1; }
   virtual void onResume(int adTypes) = 0;
   // Frame tick for services that run inside the game (the local provider's countdown).
   virtual void update(float /*unscaledDt*/) {}

@@ -294,7 +294,10 @@ void MainMenuManager::ShowDialog(const std::string& title, const std::string& me
 
 void MainMenuManager::Exit() {
   SoundManager::PlaySoundUI(kClickSound);
-  eng::platform().moveToBackground();
+  if (eng::platform().isPhone()) return eng::platform().moveToBackground();
+  // A desktop window that only minimised would look like a quit that did not work.
+  if (GM::s) GM::s->SaveProgress();
+  eng::Engine::current().quit();
 }
 
 std::vector<std::string> MainMenuManager::ShownPanels() const {

@@ -174,6 +174,8 @@ void buildSettingsPanel(eng::World& w, eng::GameObject& canvas, MainMenuManager&
   m.FullscreenTog = &full;
   ui::Caption(w, sheet, "MuteHint", {-170, 64}, {360, 30}, "Menu_MuteHint", 20).color = ui::DisabledColor();
 
+  // The button names the language in use; the caption over it says what the button is for.
+  ui::Caption(w, sheet, "LanguageCaption", {200, 222}, {320, 30}, "Menu_LanguageCaption", 22).color = ui::DisabledColor();
   auto& lang = ui::MenuButton(w, sheet, "Language", {200, 170}, {320, 56}, "Menu_Language", nullptr);
   auto& langs = lang.gameObject().add<LanguagesUI>();
   lang.setOnClick([&langs] {

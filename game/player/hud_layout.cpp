@@ -216,10 +216,12 @@ void buildDownPanel(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
 
 void buildPausePages(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
   auto& p1 = sheet(w, hud, "Pause_1", kShade);
-  auto& f1 = page(w, p1, {520, 360});
+  auto& f1 = page(w, p1, {520, 450});
   keyed(label(w, f1, "Title", {0.5f, 1}, {0.5f, 1}, {0, -24}, {460, 60}, "PAUSE", 44), "Hud_Pause");
-  textButton(w, f1, "Resume", {0, 10}, {380, 76}, "Hud_Resume", "Resume", true).setOnClick(onHud(&InterfaceManager::Pause));
-  textButton(w, f1, "Leave", {0, -96}, {380, 76}, "Hud_Leave", "Leave the level", false).setOnClick(onHud(&InterfaceManager::Pause_2Go));
+  textButton(w, f1, "Resume", {0, 50}, {380, 76}, "Hud_Resume", "Resume", true).setOnClick(onHud(&InterfaceManager::Pause));
+  textButton(w, f1, "Leave", {0, -50}, {380, 76}, "Hud_Leave", "Leave the level", false).setOnClick(onHud(&InterfaceManager::Pause_2Go));
+  textButton(w, f1, "MainMenu", {0, -150}, {380, 76}, "Hud_MainMenu", "Main menu", false)
+      .setOnClick(onHud(&InterfaceManager::ExitToMenuFromPause));
   p1.setActive(false);
   im.Pause_1 = &p1;
 
@@ -289,7 +291,7 @@ void buildDeathScreen(eng::World& w, eng::GameObject& hud, InterfaceManager& im)
   keyed(label(w, band, "Hint", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -46}, {1100, 40}, "A defibrillator at the camp can bring them back.",
               24),
         "Hud_DeadHint");
-  textButton(w, die, "MainMenu", {0, -130}, {380, 76}, "Hud_MainMenu", "Main menu", true).setOnClick(onHud(&InterfaceManager::OnMainMenuIfDead));
+  textButton(w, die, "MainMenu", {420, -270}, {380, 76}, "Hud_MainMenu", "Main menu", true).setOnClick(onHud(&InterfaceManager::OnMainMenuIfDead));
   die.setActive(false);
   im.DiePanel = &die;
 }

@@ -9,6 +9,8 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/utf8.hpp"
 #include "game/core/costs.hpp"
 #include "game/core/game_manager.hpp"
@@ -209,8 +211,11 @@ void InterfaceManager::Die() {
   OnOffUserInterface(false);
   if (DiePanel) {
     if (heroDeadLabel && Hero::selHero) {
+      // A whole sentence per language and gender: the verb agrees with the survivor.
       const std::string& key = Hero::selHero->name[0];
-      heroDeadLabel->setText(eng::utf8::toUpper(localized(key, key)) + localized("IsDeadSuffix", " IS DEAD"));
+      std::string line = localized(Hero::selHero->female ? "Hud_HeroDeadF" : "Hud_HeroDead", "{0} IS DEAD");
+      if (auto at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, localized(key, key));
+      heroDeadLabel->setText(eng::utf8::toUpper(line));
     }
     DiePanel->setActive(true);
   }
@@ -264,9 +269,24 @@ void InterfaceManager::AddFood(int food_) {
   SetCounter(FoodCountT, std::to_string(food));
 }
 
-void InterfaceManager::RefreshMedkits() { SetCounter(MedicalChestCountT, "X" + std::to_string(medkit)); }
+void InterfaceManager::RefreshMedkits() { ShowMedkits(medkit); }
 
-void InterfaceManager::ChangeMedice(int count) { SetCounter(MedicalChestCountT, "X" + std::to_string(count)); }
+void InterfaceManager::ChangeMedice(int count) { ShowMedkits(count); }
+
+// With none left the button looks as dead as it is: plate, icon and count greyed.
+void InterfaceManager::ShowMedkits(int count) {
+  SetCounter(MedicalChestCountT, "X" + std::to_string(count));
+  if (!MedicalChestCountT) return;
+  auto* button = MedicalChestCountT->gameObject().parent();
+  if (!button) return;
+  const bool any = count > 0;
+  // The button stays pressable (a press with none does nothing) so held keys keep their finger.
+  const float alpha = any ? 1.0f : 0.4f;
+  if (auto* plate = button->get<eng::Image>()) plate->color.a = alpha;
+  MedicalChestCountT->color.a = alpha;
+  if (auto* icon = button->findChild("Icon"))
+    if (auto* img = icon->get<eng::Image>()) img->color.a = alpha;
+}
 void InterfaceManager::ChangeWeapon(int) {}
 void InterfaceManager::ChangeAmmo(int) {}
 
@@ -318,6 +338,24 @@ void InterfaceManager::ExitToBaseFromPause() {
   if (GM::s) GM::s->LoadLevel("Base", false);
 }
 
+void InterfaceManager::OnBack() {
+  if (leaving_) return;
+  if (isPlayerDead) return OnMainMenuIfDead();
+  // The end pages lead on only through their own buttons, which pay the level out.
+  if (isLevelEnded) return;
+  if (!Paused) return Pause();
+  if (Pause_2 && Pause_2->activeSelf()) return Pause_2No();
+  ExitToMenuFromPause();
+}
+
+void InterfaceManager::ExitToMenuFromPause() {
+  if (leaving_ || isPlayerDead || isLevelEnded) return;
+  leaving_ = true;
+  eng::time().setScale(1);
+  SoundManager::StopMusic();
+  if (GM::s) GM::s->LoadLevel("MainMenu", false);
+}
+
 void InterfaceManager::OnMainMenuIfDead() {
   if (leaving_ || !isPlayerDead) return;
   leaving_ = true;
@@ -344,8 +382,15 @@ void InterfaceManager::EndLevelFromTrigger() {
 void InterfaceManager::ApplyReward() {
   prevMoneyEnd = money;
   money = 2 * money;
+  // The counter behind the end page shows what is paid out, not what was picked up.
+  moneyPrev = money;
+  SetCounter(CashCountT, "x " + Pad(money, 4));
   startRoutine("AnimationCashEnd", AnimationCashEnd());
-  if (DualUpB) DualUpB->setInteractable(false);
+  if (DualUpB) {
+    DualUpB->setInteractable(false);
+    // Twice nothing is no bonus: the line shows only when there was something to double.
+    DualUpB->gameObject().setActive(prevMoneyEnd > 0);
+  }
   if (DualUpDesc) DualUpDesc->gameObject().setActive(false);
 }
 
@@ -417,6 +462,8 @@ bool InterfaceManager::handleMessage(std::string_view name, const eng::MessageAr
   if (name == "Pause_3Go") return Pause_3Go(), true;
   if (name == "LoadBase") return LoadBase(), true;
   if (name == "OnMainMenuIfDead") return OnMainMenuIfDead(), true;
+  if (name == "OnBack") return OnBack(), true;
+  if (name == "ExitToMenuFromPause") return ExitToMenuFromPause(), true;
   return Behaviour::handleMessage(name, arg);
 }
 

@@ -99,6 +99,9 @@ class InterfaceManager final : public eng::Behaviour {
   void Pause_2Go();  // the leave button on the first pause page: the confirmation page
   void Pause_2No();
   void ExitToBaseFromPause();
+  // The back key: pauses; on the pause page it goes on to the main menu (nothing paid).
+  void OnBack();
+  void ExitToMenuFromPause();
   void Pause_3Go();
   void LoadBase();
   void OnMainMenuIfDead();
@@ -133,6 +136,7 @@ class InterfaceManager final : public eng::Behaviour {
   void ChangeHealth(float h_, bool scaled);
   void SaveProgress();
   void ClosePausePages();
+  void ShowMedkits(int count);
   void SetCounter(const eng::Ref<eng::Label>& label, const std::string& text);
   eng::Task AnimationCash();
   eng::Task AnimationCashEnd();

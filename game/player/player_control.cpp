@@ -1,5 +1,7 @@
 #include "game/player/player_control.hpp"
 
+#include <algorithm>
+
 #include "engine/anim/animator.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
 #include "engine/core/engine.hpp"
@@ -13,6 +15,11 @@
 #include "game/player/player_links.hpp"
 
 namespace holdout {
+
+namespace {
+// A wait within this of zero is over: float steps of 1/60 s do not sum to exactly 0.1.
+constexpr float kRateSlack = 1e-4f;
+}  // namespace
 
 using WT = Weapon::WeaponType;
 using PAT = Weapon::PistolAutomatType;
@@ -132,11 +139,16 @@ void PlayerControl::update() {
   }
   if (IsShoot) Shoot();
   if (!CanShoot) {
-    if (Rate >= 0) Rate -= eng::time().delta();
-    if (Rate <= 0) {
+    // The wait runs below zero by what is left of the frame; the next shot takes that part off
+    // its own wait, so a weapon keeps its stated rate on average at any frame rate.
+    Rate -= eng::time().delta();
+    if (Rate <= kRateSlack) {
+      Rate = std::min(Rate, 0.0f);  // the wait is over for whoever watches it, too
       CanShoot = true;
       setAnimBool("ShootB", false);
     }
+  } else if (!IsShoot && Rate < 0) {
+    Rate = 0;  // a released trigger banks no time for the next burst
   }
   KickCycle();
   float health = 0;
@@ -278,7 +290,7 @@ void PlayerControl::Shoot() {
     return;
   }
   mh->MakeShoot();
-  Rate = 60.0f / float(rec->TempInMinute);
+  Rate = std::min(Rate, 0.0f) + 60.0f / float(rec->TempInMinute);
   if (SoundManager::s) SoundManager::s->PlayShoot(slot);
   CanShoot = false;
   if (slot == 0) {

@@ -37,7 +37,7 @@ eng::Label& overlayLabel(eng::World& w, eng::GameObject& parent, const char* nam
   return l;
 }
 
-// A dark translucent sheet over the whole screen with a title, a bar in the warm accent and
+// A dark sheet over the whole screen with a title, a bar in the warm accent and
 // the percentage under it; the loader drives the bar's fill and the label.
 void buildLoadingOverlay(eng::World& w, eng::GameObject& overlay, SceneLoader& loader) {
   overlay.add<eng::Canvas>().sortOrder = kOverlaySortOrder;
@@ -45,8 +45,8 @@ void buildLoadingOverlay(eng::World& w, eng::GameObject& overlay, SceneLoader& l
   auto& panel = w.create("Panel", &overlay);
   panel.add<eng::RectTransform>().stretch();
   auto& sheet = panel.add<eng::Image>();
+  // Opaque: the old scene's texts must not show through while the next one builds.
   sheet.color = eng::Color::hex("#101318");
-  sheet.color.a = 0.85f;
 
   auto& title = overlayLabel(w, panel, "Title", {0, 60}, {640, 64}, "Loading...", 44);
   title.gameObject().add<LocalizationComponent>("Loading");

@@ -113,9 +113,9 @@ TEST_F(GunShopTest, AWeaponBoughtWithExactlyEnoughMoneyIsPaidFirstAndSavedOnce) 
   s.OpenWeaponBuyDesc(15);
   s.OpenWeaponConfirmBuy();
   EXPECT_TRUE(shown(s.ConfirmBuyW));
-  EXPECT_EQ(text(s.ConfirmBuyDescT), "BUY AK-47 for");
+  EXPECT_EQ(text(s.ConfirmBuyDescT), "Buy AK-47 for");
   EXPECT_EQ(text(s.ConfirmBuyMoneyCostT), "2500");
-  EXPECT_EQ(text(s.ConfirmBuyInDescDescT), "BUY AK-47?");
+  EXPECT_EQ(text(s.ConfirmBuyInDescDescT), "Buy AK-47?");
   EXPECT_FALSE(closeUsable());
 
   s.YesBuying();
@@ -168,7 +168,7 @@ TEST_F(GunShopTest, ProvisionsPriceAndRaiseTheAccount) {
   auto& s = openShop(0);
   setMoney(1000);
   s.OpenProvisionConfirmBuy(0);
-  EXPECT_EQ(text(s.ProvisionDesc), "BUY PROVISION");
+  EXPECT_EQ(text(s.ProvisionDesc), "Buy Food");
   EXPECT_EQ(text(s.CountProvision), "1x");
   EXPECT_EQ(text(s.CostMoneyProvision), "100");
   s.AddProvision();
@@ -189,7 +189,7 @@ TEST_F(GunShopTest, ProvisionsPriceAndRaiseTheAccount) {
   setMoney(1000);
   s.OpenProvisionConfirmBuy(1);
   EXPECT_FALSE(s.addPositionOnOff) << "each opening starts at one";
-  EXPECT_EQ(text(s.ProvisionDesc), "BUY Medkit");
+  EXPECT_EQ(text(s.ProvisionDesc), "Buy Medkit");
   s.AddProvision();
   s.RemoveProvision();
   s.RemoveProvision();

@@ -302,8 +302,16 @@ TEST_F(LocalAdvertTest, AVideoWatchedToTheEndPays500AndSaves) {
   EXPECT_EQ(money(), start + 500);
   EXPECT_EQ(savedMoney(), start + 500);
   EXPECT_FALSE(adverts->CanShowRewarded("base")) << "the next video loads again";
+  // The next video comes after five minutes of play, and the wait can be shown meanwhile.
+  EXPECT_NEAR(adverts->RewardedWaitSeconds(), 300.0f, 0.25f);
   seconds(holdout::LocalAdvertProvider::kWarmUpSeconds + 0.1f);
+  EXPECT_FALSE(adverts->CanShowRewarded("base")) << "not after the short warm-up of the first video";
+  seconds(296.0f - holdout::LocalAdvertProvider::kWarmUpSeconds);
+  EXPECT_FALSE(adverts->CanShowRewarded("base"));
+  EXPECT_NEAR(adverts->RewardedWaitSeconds(), 4.0f, 0.25f);
+  seconds(4.3f);
   EXPECT_TRUE(adverts->CanShowRewarded("base"));
+  EXPECT_EQ(adverts->RewardedWaitSeconds(), 0.0f);
 }
 
 TEST_F(LocalAdvertTest, AVideoClosedEarlyPaysNothing) {

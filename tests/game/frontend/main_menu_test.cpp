@@ -97,8 +97,10 @@ TEST_F(MainMenuTest, TheNativeDialogsCarryTheSameChoices) {
 TEST_F(MainMenuTest, DecliningThePolicySendsTheAppAwayAndAsksAgainNextTime) {
   open("MainMenu");
   ASSERT_TRUE(shown(kPrivacy));
+  platform().setPhone(true);
   menu().OnPrivacyButtonClicked(false);
   EXPECT_EQ(platform().backgroundRequests, 1);
+  platform().setPhone(false);
   EXPECT_FALSE(prefs().has("isPrivacyPolicyAccepted"));
   EXPECT_FALSE(holdout::AnalyticsClient::Started());
   reopenMenu();
@@ -190,9 +192,20 @@ TEST_F(MainMenuTest, TheBackKeyClosesSettingsFirstAndIsIgnoredWhileLoading) {
   ASSERT_TRUE(reach("Base"));
 
   open("MainMenu");
+  platform().setPhone(true);
   key(eng::Key::Escape);
   EXPECT_EQ(platform().backgroundRequests, 1);
   EXPECT_EQ(engine().scenes().activeName(), "MainMenu") << "the app goes to the background, it does not quit";
+  EXPECT_FALSE(engine().quitRequested());
+
+  // On a desktop the same key quits, after saving.
+  platform().setPhone(false);
+  const auto save = std::filesystem::path(platform().dataDir()) / "save.dat";
+  std::filesystem::remove(save);
+  key(eng::Key::Escape);
+  EXPECT_TRUE(engine().quitRequested());
+  EXPECT_EQ(platform().backgroundRequests, 1);
+  EXPECT_TRUE(std::filesystem::exists(save));
 }
 
 TEST_F(MainMenuTest, TheEnterKeyPlaysAsTheButtonsDo) {

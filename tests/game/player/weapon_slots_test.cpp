@@ -149,6 +149,52 @@ TEST_P(RateOfFire, IsSixtyOverRoundsPerMinuteInFloatingPoint) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, RateOfFire, testing::Values(600, 240, 90, 7));
 
+// Held fire over three seconds gives the rate the shop states, whatever the frame rate: the
+// part of a frame the wait overran is taken off the next wait instead of being lost.
+struct FrameRateCase {
+  int fps;
+  int rpm;
+};
+class RateAtFrameRate : public WeaponSlots, public testing::WithParamInterface<FrameRateCase> {};
+
+TEST_P(RateAtFrameRate, AveragesTheStatedRoundsPerMinute) {
+  const auto [fps, rpm] = GetParam();
+  equip(0, kAk47, 3000);
+  spawn();
+  mh().weaponDB[0].TempInMinute = rpm;
+  mh().ammoMag[0] = 1000;
+  const int before = mh().ammoMag[0];
+  pc().ShootMobileDown();
+  frames(3 * fps, 1.0f / float(fps));
+  pc().ShootMobileUp();
+  const int shots = before - mh().ammoMag[0];
+  // One shot at once, then one per interval: 3 s at 600 a minute is 31 shots.
+  const float expected = 3.0f * float(rpm) / 60.0f + 1.0f;
+  EXPECT_NEAR(float(shots), expected, 1.0f) << fps << " fps, " << rpm << " rounds a minute";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, RateAtFrameRate,
+                         testing::Values(FrameRateCase{30, 600}, FrameRateCase{60, 600}, FrameRateCase{144, 600},
+                                         FrameRateCase{60, 514}, FrameRateCase{144, 90}, FrameRateCase{30, 700}));
+
+TEST_F(WeaponSlots, ReleasedTriggerBanksNoTimeForTheNextBurst) {
+  equip(0, kAk47, 3000);
+  spawn();
+  mh().weaponDB[0].TempInMinute = 600;
+  mh().ammoMag[0] = 1000;
+  holdFire(0.5f);
+  frames(60);
+  const int before = mh().ammoMag[0];
+  pc().ShootMobileDown();
+  frames(1);
+  EXPECT_EQ(before - mh().ammoMag[0], 1);
+  frames(5);
+  EXPECT_EQ(before - mh().ammoMag[0], 1) << "the second shot of a burst waits a full interval";
+  frames(1);
+  EXPECT_EQ(before - mh().ammoMag[0], 2);
+  pc().ShootMobileUp();
+}
+
 class BadRateOfFire : public WeaponSlots, public testing::WithParamInterface<int> {};
 
 TEST_P(BadRateOfFire, NeverFiresAndSaysSoOnce) {
@@ -171,7 +217,7 @@ TEST_F(WeaponSlots, EmptyMagazineStartsAReloadInsteadOfAShot) {
   spawn();
   int starts = 0, ends = 0;
   auto id = PlayerControl::reloadWeapon.add([&](bool on) { (on ? starts : ends)++; });
-  holdFire(4.6f);  // 12 shots about 0.25 s apart, a 1.2 s reload, then the last rounds
+  holdFire(4.3f);  // 12 shots 0.25 s apart, the empty click at 3 s, a 1.2 s reload, then one of the last two
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(mh().ammo[1], 0);
