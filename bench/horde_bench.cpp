@@ -2,7 +2,8 @@
 // stand-in survivor who walks back and forth, so that some zombies patrol, some chase and some
 // strike, while those at the far ends sleep. One iteration is one 1/60 s frame of logic and
 // physics (about one 0.02 s step). "Figures" adds the zombies' rigs and animators, when the
-// rig content is built; without it that variant is skipped.
+// rig content is built; without it that variant is skipped. "Mixed" places every kind in turn
+// (standard, tramp, shooter, jumping and crying women, shield zombie) at the same counts.
 //
 // Run from a release build: holdout_bench --benchmark_filter=Horde
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ class Shuttle final : public eng::Behaviour {
 };
 
 struct Horde {
-  Horde(int count, bool figures) {
+  Horde(int count, bool figures, bool mixed) {
     eng::log::setEcho(false);
     eng::seedAll(7);
     eng::EngineConfig cfg;
@@ -66,7 +67,10 @@ struct Horde {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> x(-kSpread, kSpread);
     for (int i = 0; i < count; ++i) {
-      holdout::ZombieSetup s;
+      const auto kind = mixed ? holdout::kAllZombieKinds[std::size_t(i) % std::size(holdout::kAllZombieKinds)]
+                              : holdout::ZombieKind::Standard;
+      holdout::ZombieSetup s = holdout::ZombieSetupFor(kind);
+      s.released = true;
       s.figure = figures;
       s.faceLeft = (i % 2) != 0;
       s.stepPoint = i % 3;
@@ -76,7 +80,7 @@ struct Horde {
   std::unique_ptr<eng::Engine> engine;
 };
 
-void runHorde(benchmark::State& state, bool figures) {
+void runHorde(benchmark::State& state, bool figures, bool mixed = false) {
   if (figures) {
     eng::Engine probe;
     if (!probe.resources().exists(holdout::zombie_rig::kRig)) {
@@ -84,7 +88,7 @@ void runHorde(benchmark::State& state, bool figures) {
       return;
     }
   }
-  Horde h(int(state.range(0)), figures);
+  Horde h(int(state.range(0)), figures, mixed);
   for (int i = 0; i < 120; ++i) h.engine->runFrame(kFrame);  // past the wake-up hunts
   for (auto _ : state) h.engine->runFrame(kFrame);
   state.counters["zombies"] = double(state.range(0));
@@ -92,8 +96,12 @@ void runHorde(benchmark::State& state, bool figures) {
 
 void BM_Horde(benchmark::State& s) { runHorde(s, false); }
 void BM_HordeFigures(benchmark::State& s) { runHorde(s, true); }
+void BM_HordeMixed(benchmark::State& s) { runHorde(s, false, true); }
+void BM_HordeMixedFigures(benchmark::State& s) { runHorde(s, true, true); }
 
 BENCHMARK(BM_Horde)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HordeFigures)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HordeMixed)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HordeMixedFigures)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

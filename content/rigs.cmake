@@ -4,7 +4,8 @@ function(holdout_generate_rigs)
   set(src "${CMAKE_CURRENT_LIST_DIR}/rigsrc")
   set(out "${HOLDOUT_CONTENT_DIR}/rigs")
   file(GLOB sources CONFIGURE_DEPENDS "${src}/*.json")
-  set(outputs "${out}/survivor.json" "${out}/zombie.json")
+  set(outputs "${out}/survivor.json" "${out}/zombie.json" "${out}/tramp.json" "${out}/shooter.json"
+              "${out}/zombie_woman.json" "${out}/zombie_tank.json")
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND rig_gen "${src}" "${out}"

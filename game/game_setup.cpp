@@ -28,6 +28,7 @@ void registerScenes(eng::Engine& engine) {
   registerMenuScenes(engine);
   registerCampScenes(engine);
   registerLevelScenes(engine);
+  registerEnemyScenes(engine);
 }
 
 namespace {

@@ -60,6 +60,25 @@ void RendererComponent::onDetach() {
   visible_ = false;
 }
 
+namespace {
+
+void tellVisibility(GameObject& go, bool v, bool ownerActive) {
+  auto& comps = go.components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+    if (!b) continue;
+    if (v) {
+      if (b->isActiveAndEnabled()) b->onBecameVisible();
+    } else if (b->isActiveAndEnabled() || (b->enabled() && !ownerActive)) {
+      // Deactivation counts as leaving the view: the object's own scripts, just switched off
+      // with it, still hear that they went out of sight.
+      b->onBecameInvisible();
+    }
+  }
+}
+
+}  // namespace
+
 void RendererComponent::setVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
@@ -67,18 +86,10 @@ void RendererComponent::setVisible(bool v) {
   GameObject& go = gameObject();
   // A teardown says nothing: the scripts that would hear it are being destroyed too.
   if (go.pendingDestroy()) return;
-  auto& comps = go.components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-    if (!b) continue;
-    if (v) {
-      if (b->isActiveAndEnabled()) b->onBecameVisible();
-    } else if (b->isActiveAndEnabled() || (b->enabled() && !go.activeInHierarchy())) {
-      // Deactivation counts as leaving the view: the object's own scripts, just switched off
-      // with it, still hear that they went out of sight.
-      b->onBecameInvisible();
-    }
-  }
+  tellVisibility(go, v, go.activeInHierarchy());
+  if (visibilityToParent)
+    if (GameObject* parent = go.parent(); parent && !parent->pendingDestroy())
+      tellVisibility(*parent, v, go.activeInHierarchy());
 }
 
 }  // namespace eng

@@ -117,12 +117,19 @@ class RendererComponent : public Component {
   RendererComponent() = default;
   // A copy starts unlisted and invisible; the engine lists it when it becomes active.
   RendererComponent(const RendererComponent& o)
-      : Component(o), sortingLayer(o.sortingLayer), orderInLayer(o.orderInLayer), enabled(o.enabled) {}
+      : Component(o),
+        sortingLayer(o.sortingLayer),
+        orderInLayer(o.orderInLayer),
+        enabled(o.enabled),
+        visibilityToParent(o.visibilityToParent) {}
   ~RendererComponent() override;
 
   int sortingLayer = 0;
   int orderInLayer = 0;
   bool enabled = true;
+  // A figure drawn by a child object: its visibility hooks reach the parent's behaviours too,
+  // where the character's logic lives.
+  bool visibilityToParent = false;
 
   // World-space bounds, for the camera's visibility test.
   virtual Rect bounds() const = 0;

@@ -14,6 +14,7 @@
 #include "engine/physics/body.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/layers.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "game/enemies/enemy_links.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/sorting_layer_changer_helper.hpp"
@@ -28,7 +29,6 @@ constexpr float kSeeTime = 2.5f;
 constexpr float kKickStun = 1.8f;
 constexpr float kHomeReach = 0.5f;
 constexpr float kBaseStrikeReachRight = 2.1f;
-constexpr float kStrikeBreak = 2.2f;
 constexpr float kHoldStill = 0.2f;
 
 void hide(const eng::Ref<eng::GameObject>& go) {
@@ -350,7 +350,21 @@ void Enemy::Attack() {
 void Enemy::DamagePlayer() {
   if (!IsComeToPlayer) return;
   timerToAttack -= eng::time().delta();
-  if (timerToAttack > 0 || !enemylink::PlayerAlive() || !AnimBool("isAttack")) return;
+  if (timerToAttack > 0 || !enemylink::PlayerAlive() || !Striking()) return;
+  // The swing shows when the hand lands; a hit on the timer alone would land mid-wind-up.
+  if (strikeOnAnimationEvent) return;
+  LandStrike();
+}
+
+bool Enemy::StrikeDue() const {
+  return !IsDie && IsComeToPlayer && timerToAttack <= 0 && enemylink::PlayerAlive() && Striking();
+}
+
+void Enemy::OnStrikeFrame() {
+  if (strikeOnAnimationEvent && StrikeDue()) LandStrike();
+}
+
+void Enemy::LandStrike() {
   if (enemylink::CountAttacks() == 4) {
     enemylink::SetHeroAnimBool("TakeDamageB", true);
     enemylink::KnockBackHero(transform());
@@ -362,6 +376,14 @@ void Enemy::DamagePlayer() {
   eng::log::info("EEEEEEE--------------");
   timerToAttack = ATTACK_REST;
   enemylink::SetCountAttacks(enemylink::CountAttacks() + 1);
+}
+
+bool Enemy::handleMessage(std::string_view name, const eng::MessageArg& arg) {
+  if (name == "DamagePlayer") {
+    OnStrikeFrame();
+    return true;
+  }
+  return Behaviour::handleMessage(name, arg);
 }
 
 // ---- Kick and flight ----

@@ -57,6 +57,8 @@ class Enemy : public eng::Behaviour {
   // out of sight turns the zombie round.
   static constexpr float kStrikeReach = 1.6f;
   static constexpr float kLowPlayer = -2.5f;
+  // Beyond this distance (times k) a strike gives way to the chase again.
+  static constexpr float kStrikeBreak = 2.2f;
 
   // Class-wide bounty event; the hero manager listens. No zombie raises it: the reward goes to
   // the HUD directly.
@@ -78,6 +80,9 @@ class Enemy : public eng::Behaviour {
   // A level may fix the look; empty lets the figure keep the skin it was built with, and the
   // creation routine may draw another.
   std::string fixedSkin;
+  // The figure's strike clips carry the "DamagePlayer" event: a due hit waits for the swing's
+  // strike frame instead of landing on the timer alone. Figure-less zombies strike on the timer.
+  bool strikeOnAnimationEvent = false;
 
   // ---- Taken before the first frame ----
   eng::Ref<eng::GameObject> Player;  // the survivor's object (its transform is the player)
@@ -160,12 +165,15 @@ class Enemy : public eng::Behaviour {
   bool AnySight() const { return IsSeePlayer || IsSeePlayer_2 || IsSeePlayer_3; }
   // "asleep", "patrol", "walk", "hunt", "attack", "home", "kicked", "dead", "gone".
   virtual std::string StateName() const;
-  virtual const char* KindName() const { return "Zombie"; }
+  // The behaviour class, as the driver's dump names the kind.
+  const char* KindName() const { return typeName(); }
   // The Enemy on this object or the nearest one among its parents.
   static Enemy* Of(eng::GameObject& go);
 
   void awake() override;
   void lateUpdate() override;
+  // Animation events of the figure: "DamagePlayer" (the strike frame).
+  bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
   void remapRefs(const eng::CloneMap& map) override;
 
  protected:
@@ -191,6 +199,14 @@ class Enemy : public eng::Behaviour {
   void CritDeath(bool crit);
   void PlayDeathSound();
   void PatrolWalk(bool left);
+  // The strike frame of a swing: lands the hit the timer has made due.
+  virtual void OnStrikeFrame();
+  // The figure is swinging (the standard "isAttack"; the jumping woman's rush counts too).
+  virtual bool Striking() const { return AnimBool("isAttack"); }
+  // A hit whose rest has run out, on a living survivor, during a swing.
+  bool StrikeDue() const;
+  // Steps 2 to 5 of a hit: the knock-back count, the damage, the log line, the rest.
+  void LandStrike();
 
  private:
   eng::Task SetSkin(eng::Ref<eng::SkeletonRenderer> rig);

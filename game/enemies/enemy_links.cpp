@@ -8,6 +8,7 @@
 #include "game/player/interface_manager.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/player_control.hpp"
+#include "game/player/task_panel.hpp"
 
 namespace holdout::enemylink {
 
@@ -18,6 +19,10 @@ bool LevelEnded() { return InterfaceManager::s && InterfaceManager::s->isLevelEn
 void DamagePlayer(float damage) {
   if (InterfaceManager::s) InterfaceManager::s->DamagePlayerFromEnemy(damage);
 }
+
+bool HudPresent() { return bool(InterfaceManager::s); }
+
+bool PlayerDead() { return InterfaceManager::s && InterfaceManager::s->isPlayerDead; }
 
 void PayReward(int cash) {
   auto* hud = InterfaceManager::s.get();
@@ -69,6 +74,26 @@ void SetHeroAnimBool(const char* name, bool v) {
   eng::Animator* anim = MainHeroManager::s->Anim.get();
   if (!anim && PlayerControl::s) anim = PlayerControl::s->anim.get();
   if (anim) anim->setBool(name, v);
+}
+
+void SetPlayerBlood() {
+  if (PlayerControl::s) PlayerControl::s->SetBlood();
+}
+
+bool PlayerDieB() { return PlayerControl::s && PlayerControl::s->DieB; }
+
+bool PlayerGoingLeft() { return PlayerControl::s && PlayerControl::s->GoLeft; }
+
+void StepBack(eng::Transform& enemy, float amount) {
+  if (PlayerControl::s) PlayerControl::s->DoStepback(enemy, amount);
+}
+
+void BlockPlayer(bool on) {
+  if (PlayerControl::s) PlayerControl::s->BlockControl(on);
+}
+
+void ReportPlace(int place) {
+  if (TaskPanel::s) TaskPanel::s->TriggerOn(place);
 }
 
 void PlaySound(const char* name) { SoundManager::PlaySound(name, false, 1); }

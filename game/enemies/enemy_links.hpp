@@ -19,6 +19,10 @@ namespace holdout::enemylink {
 bool PlayerAlive();
 bool LevelEnded();
 void DamagePlayer(float damage);
+// A level's HUD exists: nothing hurts a survivor once the level is torn down.
+bool HudPresent();
+// The HUD's death mark (set once health reaches 0).
+bool PlayerDead();
 // The kill reward into the level's earnings, with the counter's count-up.
 void PayReward(int cash);
 
@@ -39,6 +43,19 @@ void SetCountAttacks(int n);
 // The survivor's knock-back away from that zombie, unless one runs.
 void KnockBackHero(eng::Transform& enemy);
 void SetHeroAnimBool(const char* name, bool v);
+
+// The controller's blood effect on the survivor.
+void SetPlayerBlood();
+// The controller's dying mark.
+bool PlayerDieB();
+// The survivor is walking left.
+bool PlayerGoingLeft();
+// Pushes the survivor away from that enemy by amount (the controller's step back).
+void StepBack(eng::Transform& enemy, float amount);
+// Blocks or frees the survivor's controls.
+void BlockPlayer(bool on);
+// Reports a place to the mission task panel, when the level has one.
+void ReportPlace(int place);
 
 void PlaySound(const char* name);
 

@@ -1,5 +1,6 @@
 #pragma once
-// Dump section of the enemies: "enemies".
+// Dump section of the enemies ("enemies"), the driver's zombie command, and the proving ground
+// scene of developer builds.
 namespace eng {
 class Engine;
 class ScriptDriver;
@@ -8,5 +9,6 @@ class ScriptDriver;
 namespace holdout {
 
 void registerEnemyDriver(eng::ScriptDriver& driver);
+void registerEnemyScenes(eng::Engine& engine);
 
 }  // namespace holdout

@@ -9,7 +9,9 @@
 #include "engine/physics/body.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "game/enemies/simple_zombie_enemy.hpp"
+#include "game/enemies/enemy.hpp"
+#include "game/enemies/zombi_woman.hpp"
+#include "game/enemies/zombie_kinds.hpp"
 #include "game/enemies/zombie_skeleton.hpp"
 
 namespace holdout {
@@ -97,7 +99,8 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   zombie.transform().setPosition({feet.x, feet.y, 0});
 
   // Children 0, 1 and 2 are the watch points, so the figure (or its stand-in) comes first.
-  ZombieSkeleton parts = setup.figure ? BuildZombieSkeleton(zombie, eng::random()) : bareParts(zombie);
+  ZombieSkeleton parts =
+      setup.figure ? BuildZombieSkeleton(zombie, eng::random(), ZombieLookFor(setup.kind)) : bareParts(zombie);
   setSightX(parts.watchPoint, setup.sightAhead);
   setSightX(parts.watchPoint2, setup.sightAhead);
   setSightX(parts.watchPoint3, -setup.sightBehind);
@@ -114,7 +117,9 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   auto& home = w.create("SpawnPoint", &homes(w));
   home.transform().setPosition({feet.x + setup.homeOffset, feet.y, 0});
 
-  auto& z = zombie.add<SimpleZombieEnemy>();
+  Enemy& z = AddZombieBehaviour(zombie, setup);
+  // The figure's strike clips carry the hit's frame.
+  z.strikeOnAnimationEvent = setup.figure;
   z.Health = setup.health;
   z.damageToPlayer = setup.damage;
   z.isScaled = setup.isScaled;
@@ -123,6 +128,9 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   z.SpeedBoost = setup.speedBoost;
   z.isCanbeKicked = setup.canBeKicked;
   z.fixedSkin = setup.skin;
+  // The women share one rig: each keeps her own look rather than a draw among both.
+  if (setup.figure && setup.skin.empty() && (setup.kind == ZombieKind::Jumper || setup.kind == ZombieKind::Crier))
+    z.fixedSkin = ZombieLookFor(setup.kind).skins.front();
   z.SpawnPoint = &home;
   z.BloodFrontAnim = parts.bloodFrontAnim;
   z.BloodBackAnim = parts.bloodBackAnim;
@@ -132,6 +140,11 @@ eng::GameObject& BuildZombie(eng::World& w, eng::Vec2 feet, const ZombieSetup& s
   for (auto* p : parts.bloodPoints) z.bloodPoints.emplace_back(p);
   z.bloodRadius = parts.bloodRadius;
   if (setup.faceLeft) z.MyFlip.FlipX(zombie.transform(), true);
+  // The crying woman waits out of sight until the generator mission releases her.
+  if (setup.kind == ZombieKind::Crier) {
+    if (setup.released) static_cast<ZombiWoman&>(z).state = 1000;
+    else zombie.setActive(false);
+  }
   return zombie;
 }
 

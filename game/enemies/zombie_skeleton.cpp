@@ -44,6 +44,10 @@ eng::Animator& blood(eng::GameObject& parent, const char* name, eng::Vec2 at, co
 const char* ZombieSkinName(eng::Random& random) { return kSkins[random.range(0, zombie_rig::kSkinCount)]; }
 
 ZombieSkeleton BuildZombieSkeleton(eng::GameObject& parent, eng::Random& random) {
+  return BuildZombieSkeleton(parent, random, ZombieLook{});
+}
+
+ZombieSkeleton BuildZombieSkeleton(eng::GameObject& parent, eng::Random& random, const ZombieLook& look) {
   InstallCharacterAnimation();
   ZombieSkeleton z;
   eng::GameObject* points[3];
@@ -58,12 +62,15 @@ ZombieSkeleton BuildZombieSkeleton(eng::GameObject& parent, eng::Random& random)
 
   auto& go = child(parent, "Skeleton", {0, 0});
   auto& rig = go.add<eng::SkeletonRenderer>();
-  rig.initialSkin = ZombieSkinName(random);
+  rig.initialSkin = look.skins.empty() ? ZombieSkinName(random) : look.skins[std::size_t(random.range(0, int(look.skins.size())))];
   rig.orderInLayer = zombie_rig::kOrderInLayer;
-  rig.setRig(zombie_rig::kRig);
+  // The kinds that act on coming into view hear it through their figure.
+  rig.visibilityToParent = true;
+  rig.setRig(look.rig);
+  if (look.scale != 1) go.transform().setLocalScale({look.scale, look.scale, 1});
   z.skeleton = &go;
   z.rig = &rig;
-  z.anim = &go.add<eng::Animator>(zombie_rig::kAnimator);
+  z.anim = &go.add<eng::Animator>(look.animator);
   go.add<AnimEventRelay>();
 
   z.bloodFrontAnim = &blood(parent, "BloodFront", {0.15f, 1.3f}, zombie_rig::kBloodFrontAnimator);

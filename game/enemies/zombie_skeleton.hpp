@@ -26,6 +26,14 @@ inline constexpr int kSkinCount = 3;  // "zombie0".."zombie2"
 inline constexpr int kOrderInLayer = 30;
 }  // namespace zombie_rig
 
+// A kind's figure: its rig, its animator and the skins it draws from.
+struct ZombieLook {
+  const char* rig = zombie_rig::kRig;
+  const char* animator = zombie_rig::kAnimator;
+  std::vector<const char*> skins = {"zombie0", "zombie1", "zombie2"};
+  float scale = 1;  // a heavier build is drawn larger
+};
+
 struct ZombieSkeleton {
   eng::GameObject* skeleton = nullptr;  // child "Skeleton": the figure and its animator
   eng::SkeletonRenderer* rig = nullptr;
@@ -51,5 +59,7 @@ const char* ZombieSkinName(eng::Random& random);
 // Builds the zombie figure under parent with a random zombie skin. Animation events of the
 // figure ("DamagePlayer", "OnKill", ...) reach the parent's behaviours.
 ZombieSkeleton BuildZombieSkeleton(eng::GameObject& parent, eng::Random& random);
+// The same with a kind's own figure.
+ZombieSkeleton BuildZombieSkeleton(eng::GameObject& parent, eng::Random& random, const ZombieLook& look);
 
 }  // namespace holdout

@@ -64,6 +64,7 @@ void registerAllPrefabs() {
   registerHudPrefabs();
   registerEnemyPrefabs();
   registerBossPrefabs();
+  registerEnemyDevicePrefabs();
 }
 
 eng::GameObject* LevelBuild::objectFor(int mapId) const {

@@ -94,5 +94,6 @@ void registerPlayerPrefabs();  // the survivor: game/player
 void registerHudPrefabs();     // "Managers" with the HUD, the camera and its triggers: game/player
 void registerEnemyPrefabs();   // zombies: game/enemies
 void registerBossPrefabs();    // bosses and their arenas: game/bosses
+void registerEnemyDevicePrefabs();  // the enemies' areas, hazards and the sniper: game/enemies
 
 }  // namespace holdout

@@ -139,3 +139,34 @@ TEST_F(RenderVisibility, OnlyVisibleRenderersAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character whose figure is a child object: the logic on the parent hears the figure's edges
+// when the figure says so, and only then.
+TEST_F(RenderVisibility, AFigureTellsItsParentWhenAsked) {
+  auto& cam = makeCamera({0, 0});
+  std::vector<std::string> parentLog, quietLog;
+  auto makeCharacter = [&](const char* name, bool tells, std::vector<std::string>& log) -> eng::GameObject& {
+    auto& root = world().create(name);
+    root.transform().setPosition({12, 0, 0});
+    root.add<Watcher>().log = &log;
+    auto& figure = world().create("Skeleton", &root);
+    auto& s = figure.add<eng::SpriteRenderer>();
+    s.sprite = rs->atlases().placeholder("zombies/body");
+    s.visibilityToParent = tells;
+    return root;
+  };
+  auto& telling = makeCharacter("shooter", true, parentLog);
+  makeCharacter("plain", false, quietLog);
+  frames(2);
+  cam.transform().setPosition({3, 0, -10});
+  frames(2);
+  EXPECT_EQ(parentLog, Events{"visible"});
+  telling.setActive(false);
+  frames(1);
+  EXPECT_EQ(parentLog, (Events{"visible", "invisible"})) << "switching the character off is leaving the view";
+  EXPECT_EQ(quietLog, Events{});
+}
+
+}  // namespace

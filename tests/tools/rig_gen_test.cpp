@@ -36,8 +36,8 @@ class RigGenTest : public ::testing::Test {
     dir = testing_support::makeTempDir("holdout-rig-gen");
     src = fs::path(dir) / "src";
     fs::create_directories(src);
-    for (const char* f : {"humanoid.json", "survivor_moves.json", "zombie_moves.json"})
-      fs::copy_file(fs::path(HOLDOUT_SOURCE_DIR) / "content/rigsrc" / f, src / f);
+    for (const auto& f : fs::directory_iterator(fs::path(HOLDOUT_SOURCE_DIR) / "content/rigsrc"))
+      if (f.path().extension() == ".json") fs::copy_file(f.path(), src / f.path().filename());
   }
   void TearDown() override {
     std::error_code ec;
@@ -65,6 +65,38 @@ TEST_F(RigGenTest, TheSourcesBakeOneRigPerEntryWithEveryMove) {
       EXPECT_TRUE(zombie["animations"].contains("die_" + std::to_string(t) + "_" + std::to_string(c)));
   EXPECT_EQ(survivor["skin"], "survivor0");
   EXPECT_EQ(zombie["skin"], "zombie0");
+}
+
+// The other kinds: their own moves, with the events their behaviours answer, and what they
+// carry drawn from their own look.
+TEST_F(RigGenTest, EachKindGetsItsMovesEventsAndCarriedPart) {
+  const fs::path out = fs::path(dir) / "rigs";
+  ASSERT_EQ(rigGen(src, out).code, 0);
+  auto eventsOf = [](const nlohmann::json& anim) {
+    std::vector<std::string> names;
+    for (const auto& e : anim.value("events", nlohmann::json::array())) names.push_back(e.at("name").get<std::string>());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* rig;
+    const char* clip;
+    Names events;
+  };
+  for (const Case& c : {Case{"shooter.json", "aim", {"Shoot"}}, Case{"zombie_woman.json", "rush", {"DamagePlayer"}},
+                        Case{"zombie_woman.json", "attack", {"DamagePlayer"}}, Case{"zombie_woman.json", "wail", {}},
+                        Case{"zombie_woman.json", "jump", {}}, Case{"zombie_woman.json", "run", {}},
+                        Case{"zombie_tank.json", "attack", {"DamagePlayer"}},
+                        Case{"zombie_tank.json", "shield_attack", {"DamagePlayerFromShield"}},
+                        Case{"zombie_tank.json", "run", {}}, Case{"tramp.json", "attack", {"DamagePlayer"}}}) {
+    const auto rig = read(out / c.rig);
+    ASSERT_TRUE(rig["animations"].contains(c.clip)) << c.rig << " " << c.clip;
+    EXPECT_EQ(eventsOf(rig["animations"][c.clip]), c.events) << c.rig << " " << c.clip;
+  }
+  const auto shooter = read(out / "shooter.json");
+  EXPECT_EQ(shooter["skins"][1]["attachments"]["weapon"]["pistol"]["region"], "characters/shooter0/pistol");
+  const auto tramp = read(out / "tramp.json");
+  EXPECT_EQ(tramp["skins"].size(), 4u) << "default and three tramp looks";
 }
 
 TEST_F(RigGenTest, AMissingMoveIsRefusedByNameAndNothingIsWritten) {

@@ -368,9 +368,9 @@ Json zombieAnimations(const Json& figure, const Json& sm, const Json& zm) {
   const Json& bones = figure.at("bones");
   const ArmPose reach = solvePose(figure, zm.at("arms"), -20);
   const auto full = [](float) { return 1.0f; };
-  for (const char* name : {"idle", "walk"}) {
-    const Json& desc = zm["cycles"][name];
-    Move m = std::string(name) == "idle" ? idleCycle(desc) : strideCycle(desc);
+  // Every kind walks and idles; some also run (a charge, a woman's sprint).
+  for (const auto& [name, desc] : zm.at("cycles").items()) {
+    Move m = name == "idle" ? idleCycle(desc) : strideCycle(desc);
     addPoseArms(m, reach, full);
     addEvents(m, desc, 1);
     anims[name] = emit(m, bones);
@@ -393,7 +393,7 @@ Json zombieAnimations(const Json& figure, const Json& sm, const Json& zm) {
   return anims;
 }
 
-Json skinOf(const Json& figure, const std::string& name, const std::string& look, bool zombie) {
+Json skinOf(const Json& figure, const std::string& name, const std::string& look, bool zombie, const Json& carried) {
   Json attachments = Json::object();
   for (const Json& s : figure.at("slots")) {
     if (!s.contains("part")) continue;
@@ -406,6 +406,9 @@ Json skinOf(const Json& figure, const std::string& name, const std::string& look
     for (const std::string& part : parts) a[part] = {{"region", "characters/" + look + "/" + part}};
     attachments[slot] = a;
   }
+  // What a kind carries in its hand (a pistol, a riot shield), drawn on a slot of its own.
+  for (const auto& [slot, part] : carried.items())
+    attachments[slot] = {{part.get<std::string>(), {{"region", "characters/" + look + "/" + part.get<std::string>()}}}};
   return {{"name", name}, {"attachments", attachments}};
 }
 
@@ -437,17 +440,20 @@ Json buildRig(const Json& figure, const Json& rigEntry, const Json& survivorMove
   }
   rig["bones"] = bones;
   Json slots = Json::array();
+  const Json carried = rigEntry.value("carried", Json::object());
   for (const Json& s : figure.at("slots")) {
     Json o = {{"name", s.at("name")}, {"bone", s.at("bone")}};
     if (s.contains("part")) o["attachment"] = s.at("part");
+    if (carried.contains(s.at("name").get<std::string>())) o["attachment"] = carried.at(s.at("name").get<std::string>());
     if (s.contains("color")) o["color"] = s.at("color");
     slots.push_back(o);
   }
   rig["slots"] = slots;
   const bool zombie = rigEntry.value("zombie", false);
   Json skins = Json::array();
-  skins.push_back(skinOf(figure, "default", rigEntry.at("defaultLook").get<std::string>(), zombie));
-  for (const Json& s : rigEntry.at("skins")) skins.push_back(skinOf(figure, s.get<std::string>(), s.get<std::string>(), zombie));
+  skins.push_back(skinOf(figure, "default", rigEntry.at("defaultLook").get<std::string>(), zombie, carried));
+  for (const Json& s : rigEntry.at("skins"))
+    skins.push_back(skinOf(figure, s.get<std::string>(), s.get<std::string>(), zombie, carried));
   rig["skins"] = skins;
   rig["skin"] = rigEntry.at("skins").at(0);
   rig["defaultMix"] = 0.1;

@@ -1,5 +1,6 @@
 // rig_gen SOURCE_DIR OUT_DIR: reads humanoid.json, survivor_moves.json and zombie_moves.json
-// from SOURCE_DIR and writes one rig file per entry of the figure's "rigs" into OUT_DIR.
+// from SOURCE_DIR and writes one rig file per entry of the figure's "rigs" into OUT_DIR. A
+// zombie kind with moves of its own names their file in its entry's "moves".
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
       const auto tmp = path.string() + ".tmp";
       {
         std::ofstream o(tmp);
-        o << rig_gen::buildRig(figure, entry, survivor, zombie).dump() << "\n";
+        const auto moves = entry.contains("moves") ? readJson(src / entry.at("moves").get<std::string>()) : zombie;
+        o << rig_gen::buildRig(figure, entry, survivor, moves).dump() << "\n";
         if (!o) throw std::runtime_error(tmp + ": cannot be written");
       }
       std::filesystem::rename(tmp, path);

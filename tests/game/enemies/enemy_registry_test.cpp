@@ -102,10 +102,36 @@ TEST_F(ZombiePrefabTest, DumpListsZombiesAndCountsKills) {
   EXPECT_EQ(e["kills"], 1);
   ASSERT_EQ(e["list"].size(), 3u);
   EXPECT_EQ(e["list"][0]["state"], "dead");
-  EXPECT_EQ(e["list"][0]["kind"], "Zombie");
+  EXPECT_EQ(e["list"][0]["kind"], "SimpleZombieEnemy");
   EXPECT_FLOAT_EQ(e["list"][2]["x"].get<float>(), -2);
   EXPECT_TRUE(e["list"][2]["facingLeft"].get<bool>());
   EXPECT_FALSE(driver.load("zombie here 0\n", &error));
+}
+
+// Every kind by name, the old form still placing a standard zombie, and a clear word for a
+// kind or a number the command does not know.
+TEST_F(ZombiePrefabTest, TheZombieCommandPlacesEveryKindByName) {
+  eng::ScriptDriver driver(engine());
+  registerEnemyDriver(driver);
+  placePlayer(kFar);
+  begin();
+  std::string error;
+  const char* script =
+      "zombie 1 0\nzombie standard 2 0\nzombie tramp 3 0 left\nzombie shooter 4 0\nzombie jumper 5 0\n"
+      "zombie crier 6 0\nzombie shield 7 0 right\nframes 1\n";
+  ASSERT_TRUE(driver.load(script, &error)) << error;
+  ASSERT_EQ(driver.run(&error), 0) << error;
+  const nlohmann::json list = driver.dump()["enemies"]["list"];
+  std::vector<std::string> kinds;
+  for (const auto& e : list) kinds.push_back(e["kind"].get<std::string>());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"SimpleZombieEnemy", "SimpleZombieEnemy", "SimpleBomjEnemy", "ShootingZombie",
+                                             "ZombieWomanController", "ZombiWoman", "ZombieTank"}));
+  EXPECT_TRUE(list[2]["facingLeft"].get<bool>());
+  EXPECT_EQ(list[5]["state"], "run") << "a crier placed by hand is released";
+  EXPECT_FALSE(driver.load("zombie ghoul 1 0\n", &error));
+  EXPECT_NE(error.find("standard, tramp, shooter, jumper, crier, shield"), std::string::npos) << error;
+  EXPECT_FALSE(driver.load("zombie tramp 1\n", &error));
+  EXPECT_FALSE(driver.load("zombie tramp 1 0 up\n", &error));
 }
 
 }  // namespace

@@ -255,6 +255,26 @@ TEST_F(ZombieLoopTest, StrikesLandOnePerRestAfterTheFirstRest) {
   EXPECT_EQ(logs->count("EEEEEEE--------------"), 3u);
 }
 
+// A zombie with a figure lands its hit on the swing's strike frame (the clip's "DamagePlayer"
+// event), never before its rest has run out and never on the timer alone.
+TEST_F(ZombieLoopTest, WithAFigureTheHitLandsOnTheStrikeFrame) {
+  auto& z = zombie(0);
+  z.strikeOnAnimationEvent = true;
+  placePlayer(1.2f);
+  begin();
+  frames(secs(0.5f));
+  ASSERT_TRUE(z.IsComeToPlayer);
+  z.gameObject().sendMessage("DamagePlayer", {});
+  EXPECT_FLOAT_EQ(hud->health, 10) << "a strike frame before the rest is over lands nothing";
+  frames(secs(1.0f));
+  EXPECT_FLOAT_EQ(hud->health, 10) << "the rest is over, but the hand has not come down";
+  z.gameObject().sendMessage("DamagePlayer", {});
+  EXPECT_FLOAT_EQ(hud->health, 10 - z.damageToPlayer);
+  z.gameObject().sendMessage("DamagePlayer", {});
+  EXPECT_FLOAT_EQ(hud->health, 10 - z.damageToPlayer) << "the next swing waits for the next rest";
+  EXPECT_EQ(logs->count("EEEEEEE--------------"), 1u);
+}
+
 TEST_F(ZombieLoopTest, PlayerOutOfReachEndsTheStrikesAndTheChaseResumes) {
   auto& z = zombie(0);
   placePlayer(1.2f);
