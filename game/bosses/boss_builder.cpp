@@ -17,6 +17,8 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/bosses/arena_valve.hpp"
 #include "game/bosses/boss2_ai.hpp"
+#include "game/bosses/boss3_ai.hpp"
+#include "game/bosses/boss3_builder.hpp"
 #include "game/bosses/boss_ai.hpp"
 #include "game/frontend/localization_component.hpp"
 #include "game/player/camera_target_trigger.hpp"
@@ -171,6 +173,15 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   rock.add<Boss2RockDamage>().damageAmount = 1.5f;
   rock.setActive(false);
   ai.rock = &rock;
+  return ai;
+}
+
+Boss3AI& BuildBoss3(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
+  BossSetup s = setup;
+  s.figure = false;  // the third boss's figure is still to be drawn
+  auto& ai = BuildBossBody<Boss3AI>(w, feet, s, "", "");
+  ai.gameObject().setName("Boss3");
+  AddBoss3Parts(ai);
   return ai;
 }
 
