@@ -369,3 +369,34 @@ TEST_F(Lift, APlatformLeftAtTheTopComesDownForASurvivorBelow) {
 
 }  // namespace
 }  // namespace holdout::test
+
+namespace holdout::test {
+namespace {
+
+// A figure-less boss is refused every step, so it starts where its walk would end: at the
+// elevator's point.
+TEST_F(Lift, TheBossOnItsElevatorRidesUpToTheSurvivorAndTheTripEndsThere) {
+  survivor(-10);
+  auto& e = lift(8.5f);  // beside the platform's left edge
+  auto& b = boss(8.5f);
+  auto& stop = world().create("SecElevatorPoint", e.elevatorTransf.get());
+  b.secElevatorTransf = &stop;
+  b.secElevator = &e;
+  e.boss3AI = &b;
+  onLedge(14);
+  b.thirdBossFollowState->isWalkToSecElevator = true;
+  b.ChangeCurrentState(b.thirdBossFollowState.get());
+  bool rode = false;
+  for (int i = 0; i < 60 * 12 && b.HeadingForElevator(); ++i) {
+    frames(1);
+    rode = rode || (e.lerpAmount > 0.5f && std::fabs(b.transform().position().x - 8.5f) < 0.8f);
+  }
+  EXPECT_TRUE(rode);
+  EXPECT_FALSE(b.HeadingForElevator());  // near his floor: the trip is over
+  seconds(2);
+  EXPECT_EQ(e.lerpAmount, 1);
+  EXPECT_GT(b.transform().position().y, 5.5f);  // carried the rest of the way
+}
+
+}  // namespace
+}  // namespace holdout::test
