@@ -316,13 +316,18 @@ eng::GameObject* buildValve(LevelBuild& b, const MapObject& o) {
 }
 
 // What the camera trigger's event reaches on a boss.
-std::function<void(eng::GameObject*, float)> bossCameraListener(eng::GameObject& go) {
-  auto* ai = go.get<BossAI>();
+template <class AI>
+std::function<void(eng::GameObject*, float)> cameraListenerOf(AI* ai) {
   if (!ai) return {};
-  eng::Ref<BossAI> ref(ai);
+  eng::Ref<AI> ref(ai);
   return [ref](eng::GameObject* target, float time) {
     if (ref) ref->OnCameraChange(target, time);
   };
+}
+
+std::function<void(eng::GameObject*, float)> bossCameraListener(eng::GameObject& go) {
+  if (auto f = cameraListenerOf(go.get<BossAI>())) return f;
+  return cameraListenerOf(go.get<Boss3AI>());
 }
 
 const char* stateName(const BossAIBase& b) { return b.currentState ? b.currentState->Name() : "none"; }

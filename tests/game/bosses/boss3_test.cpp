@@ -12,6 +12,8 @@
 #include "game/bosses/boss3_devices.hpp"
 #include "game/bosses/boss_builder.hpp"
 #include "game/enemies/enemy_bullet_controll.hpp"
+#include "game/player/camera_target_trigger.hpp"
+#include "game/scenes/prefabs.hpp"
 #include "game/bosses/boss_scene.hpp"
 
 namespace holdout::test {
@@ -396,6 +398,50 @@ TEST_F(Lift, TheBossOnItsElevatorRidesUpToTheSurvivorAndTheTripEndsThere) {
   seconds(2);
   EXPECT_EQ(e.lerpAmount, 1);
   EXPECT_GT(b.transform().position().y, 5.5f);  // carried the rest of the way
+}
+
+}  // namespace
+}  // namespace holdout::test
+
+namespace holdout::test {
+namespace {
+
+class ThirdBossIntro : public ThirdBoss {
+ protected:
+  void SetUp() override {
+    ThirdBoss::SetUp();
+    registerAllPrefabs();
+  }
+};
+
+TEST_F(ThirdBossIntro, TheCameraTriggerStartsTheFightAndTheArenaClosesWallByWall) {
+  survivor();
+  BossSetup s;
+  auto& b = BuildBoss3(world(), {20, 0.02f}, s);
+  auto& near = world().create("WallNear");
+  auto& far = world().create("WallFar");
+  near.setActive(false);
+  far.setActive(false);
+  b.bossRoomLimitCols[0] = &near;
+  b.bossRoomLimitCols[1] = &far;
+  frames(2);
+  auto listener = CameraListenerFor(b.gameObject());
+  ASSERT_TRUE(listener);
+  listener(nullptr, 2);
+  listener(nullptr, 2);  // a second entry starts nothing new
+  // Without an animator the wait for the throw runs out after 3 s, and the fight starts.
+  seconds(2.8f);
+  EXPECT_FALSE(b.isFightInitilized);
+  EXPECT_FALSE(near.activeSelf());
+  seconds(0.4f);
+  EXPECT_TRUE(b.isFightInitilized);
+  EXPECT_EQ(b.GetCurrentState(), b.thirdBossFollowState.get());
+  EXPECT_TRUE(near.activeSelf());
+  EXPECT_FALSE(far.activeSelf());
+  seconds(2.6f);
+  EXPECT_FALSE(far.activeSelf());
+  seconds(0.4f);  // 3 s after the first
+  EXPECT_TRUE(far.activeSelf());
 }
 
 }  // namespace
