@@ -118,7 +118,6 @@ void ThirdBossRangeAttackState::UpdateState() {
     const bool campsByCharge = bossAI->generatorCharge() >= 3 && bossAI->isPlayerNearGenerator;
     if (isShotFired && !bossAI->isPlayerDamagedByGranades && (campsByCharge || bossAI->isPlayerOnFirstPlatform)) {
       isShotFired = false;
-      currentAttackTimer = 0;
       auto& follow = *bossAI->thirdBossFollowState;
       if (bossAI->isPlayerNearGenerator)
         follow.isWalkToGenElevator = true;
