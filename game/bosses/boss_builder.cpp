@@ -17,6 +17,8 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/bosses/arena_valve.hpp"
 #include "game/bosses/boss2_ai.hpp"
+#include "game/bosses/boss3_ai.hpp"
+#include "game/bosses/boss3_builder.hpp"
 #include "game/bosses/boss_ai.hpp"
 #include "game/frontend/localization_component.hpp"
 #include "game/level/level_exits.hpp"
@@ -175,6 +177,15 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   look.orderInLayer = boss_rig::kOrderInLayer + 2;
   rock.setActive(false);
   ai.rock = &rock;
+  return ai;
+}
+
+Boss3AI& BuildBoss3(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
+  BossSetup s = setup;
+  s.figure = false;  // the third boss's figure is still to be drawn
+  auto& ai = BuildBossBody<Boss3AI>(w, feet, s, "", "");
+  ai.gameObject().setName("Boss3");
+  AddBoss3Parts(ai);
   return ai;
 }
 
@@ -415,7 +426,8 @@ std::function<void(eng::GameObject*, float)> cameraListenerOf(eng::GameObject& g
 
 std::function<void(eng::GameObject*, float)> bossCameraListener(eng::GameObject& go) {
   if (auto fn = cameraListenerOf<BossAI>(go)) return fn;
-  return cameraListenerOf<Boss2AI>(go);
+  if (auto fn = cameraListenerOf<Boss2AI>(go)) return fn;
+  return cameraListenerOf<Boss3AI>(go);
 }
 
 const char* stateName(const BossAIBase& b) { return b.currentState ? b.currentState->Name() : "none"; }

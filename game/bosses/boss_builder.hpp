@@ -56,6 +56,9 @@ BossAI& BuildBoss1(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {
 // The second boss with its rock and the rock's anchors.
 class Boss2AI;
 Boss2AI& BuildBoss2(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {});
+// The third boss with its gun, bullets, grenades and their anchors; without a figure for now.
+class Boss3AI;
+Boss3AI& BuildBoss3(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {});
 
 // The bar the boss shows over the fight, as an inactive template under parent.
 eng::GameObject& BuildBossBarTemplate(eng::World& world, eng::GameObject& parent, const std::string& nameKey = "Boss_Name1");

@@ -41,37 +41,44 @@ eng::GameObject& child(eng::GameObject& parent, const char* name, eng::Vec2 at) 
   return go;
 }
 
+}  // namespace
+
+ShootingZombie::Bullet AddEnemyBullet(eng::GameObject& pool, int i, eng::Vec2 at, float speed, float damage, bool figure) {
+  auto& b = child(pool, ("Bullet" + std::to_string(i)).c_str(), at);
+  b.setLayer(EnemyBulletLayer());
+  auto& sprite = b.add<eng::SpriteRenderer>();
+  sprite.setSprite(kBulletSprite);
+  sprite.orderInLayer = kBulletOrder;
+  auto& body = b.add<eng::Body2D>(eng::BodyType::Kinematic);
+  body.setGravityScale(0);
+  b.add<eng::BoxCollider2D>(kBulletSize).setTrigger(true);
+  if (figure) b.add<eng::Animator>(kBulletAnimator);
+  auto& c = b.add<EnemyBulletControll>();
+  c.speed = speed;
+  c.damage = damage;
+  b.setActive(false);
+  if (figure) {
+    auto& burst = child(pool, ("Impact" + std::to_string(i)).c_str(), at);
+    auto& look = burst.add<eng::SpriteRenderer>();
+    look.setSprite(kImpactSprite);
+    look.orderInLayer = kBulletOrder + 1;
+    burst.add<BriefFlash>();
+    burst.setActive(false);
+    c.impact = &burst;
+  }
+  return {&b, &c, &b};
+}
+
+namespace {
+
 void shooterParts(eng::GameObject& zombie, ShootingZombie& z, const ZombieSetup& s) {
   using namespace zombie_shape;
   z.attackTimer = s.attackTimer;
   z.Target = &child(zombie, "Target", kAimPoint);
   if (s.muzzle) z.bulletStartPos = &child(zombie, "BulletStartPos", kMuzzle);
   auto& pool = child(zombie, "Bullets", {0, 0});
-  for (int i = 0; i < std::max(0, s.bulletPool); ++i) {
-    auto& b = child(pool, ("Bullet" + std::to_string(i)).c_str(), kMuzzle);
-    b.setLayer(EnemyBulletLayer());
-    auto& sprite = b.add<eng::SpriteRenderer>();
-    sprite.setSprite(kBulletSprite);
-    sprite.orderInLayer = kBulletOrder;
-    auto& body = b.add<eng::Body2D>(eng::BodyType::Kinematic);
-    body.setGravityScale(0);
-    b.add<eng::BoxCollider2D>(kBulletSize).setTrigger(true);
-    if (s.figure) b.add<eng::Animator>(kBulletAnimator);
-    auto& c = b.add<EnemyBulletControll>();
-    c.speed = s.bulletSpeed;
-    c.damage = s.damage;
-    b.setActive(false);
-    if (s.figure) {
-      auto& burst = child(pool, ("Impact" + std::to_string(i)).c_str(), kMuzzle);
-      auto& look = burst.add<eng::SpriteRenderer>();
-      look.setSprite(kImpactSprite);
-      look.orderInLayer = kBulletOrder + 1;
-      burst.add<BriefFlash>();
-      burst.setActive(false);
-      c.impact = &burst;
-    }
-    z.bulletPool.push_back({&b, &c, &b});
-  }
+  for (int i = 0; i < std::max(0, s.bulletPool); ++i)
+    z.bulletPool.push_back(AddEnemyBullet(pool, i, kMuzzle, s.bulletSpeed, s.damage, s.figure));
 }
 
 void shieldParts(eng::GameObject& zombie, ZombieTank& z, const ZombieSetup& s) {

@@ -7,48 +7,27 @@
 #include "engine/physics/physics.hpp"
 #include "game/bosses/boss2_ai.hpp"
 #include "game/bosses/boss_builder.hpp"
-#include "game/player/hud_layout.hpp"
-#include "game/player/player_test_scene.hpp"
+#include "game/bosses/boss_scene.hpp"
 
 namespace holdout::test {
 namespace {
 
-class SecondBoss : public PlayerScene {
+class SecondBoss : public BossScene {
  protected:
   void SetUp() override {
-    PlayerScene::SetUp();
-    boss_layers::ResetPlayerPair();
-    // A ledge 6 m up, far to the left.
-    auto& ledge = world().create("Ledge");
-    ledge.setLayer(eng::layers().index("Ground"));
-    ledge.setTag("Rock");
-    ledge.add<eng::BoxCollider2D>(eng::Vec2{6, 1}, eng::Vec2{-40, 5.5f});
-  }
-  void TearDown() override {
-    boss_layers::ResetPlayerPair();
-    PlayerScene::TearDown();
+    BossScene::SetUp();
+    ledge({-40, 5.5f}, {6, 1});  // 6 m up, far to the left
   }
   Boss2AI& boss(float x, bool figure = false) {
     BossSetup s;
     s.figure = figure;
     auto& ai = BuildBoss2(world(), {x, 0.02f}, s);
-    frames(2);
-    ai.isFightInitilized = true;
-    ai.ChangeCurrentState(ai.secondBossFollowState.get());
-    return ai;
-  }
-  void survivor(float x = 0) {
-    PlayerSetup bare;
-    bare.skeleton = false;
-    spawn(x, bare);
-    buildManagers(world());
-    frames(2);
+    return fighting(ai, &Boss2AI::secondBossFollowState);
   }
   void onLedge() {
     pc().body->setPosition({-40, 6.1f});
     seconds(0.5f);
   }
-  InterfaceManager& hud() { return *InterfaceManager::s; }
 };
 
 TEST_F(SecondBoss, TheFirstRockComesAfterTwentyFiveSecondsAboveInTotal) {

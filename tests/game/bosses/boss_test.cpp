@@ -8,21 +8,14 @@
 #include "game/bosses/boss_ai.hpp"
 #include "game/bosses/boss_builder.hpp"
 #include "game/player/hud_layout.hpp"
+#include "game/bosses/boss_scene.hpp"
 #include "game/player/player_test_scene.hpp"
 
 namespace holdout::test {
 namespace {
 
-class BossFight : public PlayerScene {
+class BossFight : public BossScene {
  protected:
-  void SetUp() override {
-    PlayerScene::SetUp();
-    boss_layers::ResetPlayerPair();
-  }
-  void TearDown() override {
-    boss_layers::ResetPlayerPair();
-    PlayerScene::TearDown();
-  }
   // A figure-less boss: no animator, so every wait for an animation state runs into its
   // time-out, and walking is always refused.
   BossAI& boss(float x, BossSetup s = {}) {
