@@ -110,6 +110,59 @@ TEST_F(SecondBoss, ARockAfterTheLevelEndedDoesNothing) {
   EXPECT_FLOAT_EQ(hud().health, before);
 }
 
+// How the level stands when a rock or the hook arrives, and whether it still hurts.
+struct Ending {
+  const char* name;
+  bool levelEnded;
+  bool survivorDead;
+  bool hurts;
+};
+
+class Decided : public SecondBoss, public ::testing::WithParamInterface<Ending> {
+ protected:
+  void decide() {
+    if (GetParam().levelEnded) hud().EndLevelFromTrigger();
+    if (GetParam().survivorDead) hud().AddHealthUnscaled(-hud().health);
+  }
+};
+
+TEST_P(Decided, ARockHurtsOnlyWhileTheFightIsOn) {
+  survivor();
+  auto& b = boss(4);
+  decide();
+  b.ShootRock();
+  b.rockRig->setGravityScale(0);
+  b.rockRig->setVelocity({0, 0});
+  const float before = hud().health;
+  b.rockRig->setPosition({pc().MyPosition->position().x, 1});
+  seconds(0.5f);
+  if (GetParam().hurts)
+    EXPECT_LT(hud().health, before);
+  else
+    EXPECT_FLOAT_EQ(hud().health, before);
+}
+
+TEST_P(Decided, TheHookHurtsTheBossOnlyWhileTheFightIsOn) {
+  survivor(-6);
+  auto& b = boss(4);
+  decide();
+  auto& hook = world().create("Hook");
+  hook.setLayer(eng::Layers::kIgnoreRaycast);
+  hook.transform().setPosition({4, 1, 0});
+  hook.add<eng::BoxCollider2D>(eng::Vec2{1.2f, 1.6f}).setTrigger(true);
+  hook.add<DealDamageToBoss>();
+  seconds(0.5f);
+  if (GetParam().hurts)
+    EXPECT_LT(b.health->health, b.health->initHP);
+  else
+    EXPECT_FLOAT_EQ(b.health->health, b.health->initHP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, Decided,
+                         ::testing::Values(Ending{"Playing", false, false, true}, Ending{"LevelEnded", true, false, false},
+                                           Ending{"SurvivorDead", false, true, false}),
+                         [](const ::testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
+
 TEST_F(SecondBoss, ACraneHitSendsItRunningUntilItsNextAttack) {
   survivor();
   auto& b = boss(20);
