@@ -49,6 +49,14 @@ class SecondBoss : public PlayerScene {
     seconds(0.5f);
   }
   InterfaceManager& hud() { return *InterfaceManager::s; }
+  // A thrown rock held still and put on the survivor's chest.
+  void rockIntoSurvivor(Boss2AI& b) {
+    b.ShootRock();
+    b.rockRig->setGravityScale(0);
+    b.rockRig->setVelocity({0, 0});
+    b.rockRig->setPosition({pc().MyPosition->position().x, 1});
+    seconds(0.5f);
+  }
 };
 
 TEST_F(SecondBoss, TheFirstRockComesAfterTwentyFiveSecondsAboveInTotal) {
@@ -101,12 +109,8 @@ TEST_F(SecondBoss, ARockAfterTheLevelEndedDoesNothing) {
   survivor();
   auto& b = boss(4);
   hud().EndLevelFromTrigger();
-  b.ShootRock();
-  b.rockRig->setGravityScale(0);
-  b.rockRig->setVelocity({0, 0});
   const float before = hud().health;
-  b.rockRig->setPosition({pc().MyPosition->position().x, 1});
-  seconds(0.5f);
+  rockIntoSurvivor(b);
   EXPECT_FLOAT_EQ(hud().health, before);
 }
 
@@ -130,12 +134,8 @@ TEST_P(Decided, ARockHurtsOnlyWhileTheFightIsOn) {
   survivor();
   auto& b = boss(4);
   decide();
-  b.ShootRock();
-  b.rockRig->setGravityScale(0);
-  b.rockRig->setVelocity({0, 0});
   const float before = hud().health;
-  b.rockRig->setPosition({pc().MyPosition->position().x, 1});
-  seconds(0.5f);
+  rockIntoSurvivor(b);
   if (GetParam().hurts)
     EXPECT_LT(hud().health, before);
   else
