@@ -8,6 +8,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/player/interface_manager.hpp"
 #include "game/player/main_hero_manager.hpp"
@@ -222,6 +223,10 @@ void FallenPlatformBoss2::onTriggerStay(eng::Collider2D& other) {
   pc->BlockControl(true);
   if (anim) anim->setAnimation(animName, false);
   if (col) col->setEnabled(false);
+  // A floor with no collapse animation of its own loses its boards at once, so the survivor is
+  // not seen falling through planks that still look whole.
+  if (!anim && col)
+    for (auto* board : col->gameObject().getAllInChildren<eng::SpriteRenderer>()) board->gameObject().setActive(false);
   if (playerRend) playerRend->orderInLayer = -45;
   invoke("Fall", kFallTime, [] {
     if (auto* im = InterfaceManager::s.get(); im && im->health > 0) im->AddHealthUnscaled(-im->health);

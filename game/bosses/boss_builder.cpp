@@ -464,6 +464,23 @@ nlohmann::json bossJson() {
     j["nearValve"] = first->isPlayerNearValve;
     if (first->bossScreamState) j["screamTimer"] = first->bossScreamState->currentAttackTimer;
   }
+  if (auto* second = dynamic_cast<Boss2AI*>(ai)) {
+    const eng::GameObject* rock = second->rock.get();
+    j["rock"] = {{"flying", rock && rock->activeInHierarchy()}};
+    if (rock) {
+      j["rock"]["x"] = rock->transform().position().x;
+      j["rock"]["y"] = rock->transform().position().y;
+    }
+  }
+  nlohmann::json cranes = nlohmann::json::array();
+  for (auto* c : eng::world().findObjectsOfType<Boss2Crane>()) {
+    const auto* area = c->anim ? eng::world().find("CraneArm/Hook/Area") : nullptr;
+    cranes.push_back({{"uses", c->uses()}, {"hookArmed", area && area->activeInHierarchy()}});
+  }
+  j["cranes"] = cranes;
+  nlohmann::json floors = nlohmann::json::array();
+  for (auto* f : eng::world().findObjectsOfType<FallenPlatformBoss2>()) floors.push_back({{"collapsed", f->collapsed()}});
+  j["fallenPlatforms"] = floors;
   nlohmann::json valves = nlohmann::json::array();
   for (auto* v : eng::world().findObjectsOfType<ArenaSteamValve>())
     valves.push_back({{"ready", v->state}, {"emitting", v->emitting()}, {"kicks", v->kicks()}});

@@ -28,6 +28,14 @@ class SecondBoss : public BossScene {
     pc().body->setPosition({-40, 6.1f});
     seconds(0.5f);
   }
+  // A thrown rock held still and put on the survivor's chest.
+  void rockIntoSurvivor(Boss2AI& b) {
+    b.ShootRock();
+    b.rockRig->setGravityScale(0);
+    b.rockRig->setVelocity({0, 0});
+    b.rockRig->setPosition({pc().MyPosition->position().x, 1});
+    seconds(0.5f);
+  }
 };
 
 TEST_F(SecondBoss, TheFirstRockComesAfterTwentyFiveSecondsAboveInTotal) {
@@ -80,14 +88,59 @@ TEST_F(SecondBoss, ARockAfterTheLevelEndedDoesNothing) {
   survivor();
   auto& b = boss(4);
   hud().EndLevelFromTrigger();
-  b.ShootRock();
-  b.rockRig->setGravityScale(0);
-  b.rockRig->setVelocity({0, 0});
   const float before = hud().health;
-  b.rockRig->setPosition({pc().MyPosition->position().x, 1});
-  seconds(0.5f);
+  rockIntoSurvivor(b);
   EXPECT_FLOAT_EQ(hud().health, before);
 }
+
+// How the level stands when a rock or the hook arrives, and whether it still hurts.
+struct Ending {
+  const char* name;
+  bool levelEnded;
+  bool survivorDead;
+  bool hurts;
+};
+
+class Decided : public SecondBoss, public ::testing::WithParamInterface<Ending> {
+ protected:
+  void decide() {
+    if (GetParam().levelEnded) hud().EndLevelFromTrigger();
+    if (GetParam().survivorDead) hud().AddHealthUnscaled(-hud().health);
+  }
+};
+
+TEST_P(Decided, ARockHurtsOnlyWhileTheFightIsOn) {
+  survivor();
+  auto& b = boss(4);
+  decide();
+  const float before = hud().health;
+  rockIntoSurvivor(b);
+  if (GetParam().hurts)
+    EXPECT_LT(hud().health, before);
+  else
+    EXPECT_FLOAT_EQ(hud().health, before);
+}
+
+TEST_P(Decided, TheHookHurtsTheBossOnlyWhileTheFightIsOn) {
+  survivor(-6);
+  auto& b = boss(4);
+  decide();
+  auto& hook = world().create("Hook");
+  hook.setLayer(eng::Layers::kIgnoreRaycast);
+  hook.transform().setPosition({4, 1, 0});
+  hook.add<eng::BoxCollider2D>(eng::Vec2{1.2f, 1.6f}).setTrigger(true);
+  hook.add<DealDamageToBoss>();
+  seconds(0.5f);
+  if (GetParam().hurts)
+    EXPECT_LT(b.health->health, b.health->initHP);
+  else
+    EXPECT_FLOAT_EQ(b.health->health, b.health->initHP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, Decided,
+                         ::testing::Values(Ending{"Playing", false, false, true}, Ending{"LevelEnded", true, false, false},
+                                           Ending{"SurvivorDead", false, true, false}),
+                         [](const ::testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
 
 TEST_F(SecondBoss, ACraneHitSendsItRunningUntilItsNextAttack) {
   survivor();
