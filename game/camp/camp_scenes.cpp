@@ -427,6 +427,7 @@ eng::GameObject& buildSelection(eng::World& w, eng::GameObject& canvas, BaseCont
     if (baseRef) baseRef->OffAllEnterWindows();
   });
   sel.resetWarningPanel = reset.root;
+  sel.noLevelWindow = &camp::NoticeWindow(w, canvas, "NoLevelW", Text::Key("EXIT"), Text::Key("Select_NoLevel"));
   return root;
 }
 
