@@ -302,7 +302,9 @@ eng::GameObject& buildLivingQuarters(eng::World& w, eng::GameObject& canvas, Bas
   two.setActive(false);
 
   auto confirm = camp::ConfirmWindow(w, f, "DefebliratorConfirm", Text::Key("Life_ReviveConfirm"), false);
-  camp::Icon(w, camp::Body(*confirm.root), "Defibrillator", {{-220, 56}, {56, 56}}, camp::SpriteName("icons/defibrillator"));
+  // Above the question, not beside it: a wrapped question starts under any icon at its side.
+  camp::Icon(w, camp::Body(*confirm.root), "Defibrillator", {{0, 80}, {40, 40}}, camp::SpriteName("icons/defibrillator"));
+  if (auto* rt = confirm.desc->gameObject().get<eng::RectTransform>()) rt->setAnchoredPosition({0, 12});
   bindTo(*confirm.yes, [self] {
     if (self) self->ResurrectionHero();
   });

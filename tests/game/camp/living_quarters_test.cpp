@@ -100,6 +100,23 @@ TEST_F(LivingQuarters, GiveWithNoMainWeaponPutsTheNoticeOverTheWarehouse) {
   EXPECT_EQ(desc->get<eng::Label>()->text, camp::Loc("Camp_NoMainWeapon")) << "it says to buy one in the gun shop";
 }
 
+TEST_F(LivingQuarters, TheDefibrillatorIconLeavesTheRevivalQuestionClear) {
+  eng::GameObject* body = rooms().DefebliratorConfirm->findChild("Frame");
+  ASSERT_NE(body, nullptr);
+  auto* icon = body->findChild("Defibrillator");
+  auto* desc = body->findChild("Desc");
+  ASSERT_TRUE(icon && desc);
+  auto box = [](eng::GameObject* g) {
+    auto* rt = g->get<eng::RectTransform>();
+    return std::pair{rt->offsetMin(), rt->offsetMax()};
+  };
+  const auto [iMin, iMax] = box(icon);
+  const auto [dMin, dMax] = box(desc);
+  const bool apart = iMax.x <= dMin.x || dMax.x <= iMin.x || iMax.y <= dMin.y || dMax.y <= iMin.y;
+  EXPECT_TRUE(apart) << "icon " << iMin.x << "," << iMin.y << ".." << iMax.x << "," << iMax.y << " question " << dMin.x
+                     << "," << dMin.y << ".." << dMax.x << "," << dMax.y;
+}
+
 TEST(LivingQuartersAmmo, TheSlotLabelSplitsLoadedAndSpareCartridges) {
   struct Case {
     int magazine, cartridges;
