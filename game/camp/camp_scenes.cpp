@@ -181,9 +181,11 @@ eng::GameObject& buildHeroCell(eng::World& w, eng::GameObject& parent) {
   item.HeroLevelT = &camp::TextLabel(w, lvl, "Value", {{40, 0}, {60, 30}}, Text::Plain("1"), 22, false);
   item.HeroLevelT->color = camp::Palette::accent();
   item.Plus = &camp::Icon(w, cell, "Plus", {{150, 44}, {30, 30}}, camp::SpriteName("icons/plus")).gameObject();
-  auto& health = camp::Group(w, cell, "Health", {{55, -38}, {220, 14}});
+  // Smaller pips than the page's, so fifteen of them still leave room for the figure.
+  auto& health = camp::Group(w, cell, "Health", {{55, -38}, {220, 20}});
   item.HealthGO = &health;
-  pipRow(w, health, {0, 0}, 11, item.OffHealth, &item.OnHealth, camp::Palette::bad());
+  pipRow(w, health, {-20, 0}, 9, item.OffHealth, &item.OnHealth, camp::Palette::bad());
+  item.HealthT = &camp::TextLabel(w, *health.findChild("Pips"), "Value", {{0, 0}, {44, 20}}, Text::Plain(""), 16, false);
   auto& lock = camp::Group(w, cell, "Close", {{0, 0}, {350, 150}});
   lock.add<eng::Image>().color = eng::Color{0.06f, 0.07f, 0.09f, 0.9f};
   lock.get<eng::Image>()->raycastTarget = false;
@@ -236,8 +238,9 @@ void buildPageHeader(eng::World& w, eng::GameObject& page, eng::Ref<eng::Label>&
   camp::TextLabel(w, lvl, "Caption", {{-30, 0}, {160, 32}}, Text::Key("Level"), 24, false);
   level = &camp::TextLabel(w, lvl, "Value", {{80, 0}, {60, 32}}, Text::Plain("1"), 26);
   level->color = camp::Palette::accent();
-  auto& health = camp::Group(w, page, "Health", {{-380, -230}, {270, 16}});
-  pipRow(w, health, {0, 0}, 15, spw.OffHealth, &spw.OnHealth, camp::Palette::bad());
+  auto& health = camp::Group(w, page, "Health", {{-380, -230}, {300, 24}});
+  pipRow(w, health, {-35, 0}, 12, spw.OffHealth, &spw.OnHealth, camp::Palette::bad());
+  spw.HealthT = &camp::TextLabel(w, *health.findChild("Pips"), "Value", {{0, 0}, {64, 24}}, Text::Plain(""), 20, false);
 }
 
 // The list of nine cells and the survivor's page with its header and figure, shared by the
@@ -299,7 +302,9 @@ eng::GameObject& buildLivingQuarters(eng::World& w, eng::GameObject& canvas, Bas
   two.setActive(false);
 
   auto confirm = camp::ConfirmWindow(w, f, "DefebliratorConfirm", Text::Key("Life_ReviveConfirm"), false);
-  camp::Icon(w, camp::Body(*confirm.root), "Defibrillator", {{-220, 56}, {56, 56}}, camp::SpriteName("icons/defibrillator"));
+  // Above the question, not beside it: a wrapped question starts under any icon at its side.
+  camp::Icon(w, camp::Body(*confirm.root), "Defibrillator", {{0, 80}, {40, 40}}, camp::SpriteName("icons/defibrillator"));
+  if (auto* rt = confirm.desc->gameObject().get<eng::RectTransform>()) rt->setAnchoredPosition({0, 12});
   bindTo(*confirm.yes, [self] {
     if (self) self->ResurrectionHero();
   });
@@ -427,6 +432,7 @@ eng::GameObject& buildSelection(eng::World& w, eng::GameObject& canvas, BaseCont
     if (baseRef) baseRef->OffAllEnterWindows();
   });
   sel.resetWarningPanel = reset.root;
+  sel.noLevelWindow = &camp::NoticeWindow(w, canvas, "NoLevelW", Text::Key("EXIT"), Text::Key("Select_NoLevel"));
   return root;
 }
 

@@ -1,10 +1,12 @@
 #include "game/camp/camp_services.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "game/core/core_services.hpp"
+#include "game/core/hero.hpp"
 #include "game/frontend/advert_manager.hpp"
 #include "game/frontend/localization_manager.hpp"
 #include "game/frontend/sound_manager.hpp"
@@ -55,6 +57,11 @@ bool SaveOnce::holding() { return depth > 0; }
 
 void PlayUiSound(const std::string& name) {
   if (SoundManager::s) SoundManager::PlaySoundUI(name);
+}
+
+std::string HealthFigure(const Hero& h) {
+  const int now = h.health <= 0 ? 0 : std::max(1, int(std::ceil(h.health - 1e-4f)));
+  return std::to_string(now) + "/" + std::to_string(h.maxHealth);
 }
 
 std::string RewardedCaption() {

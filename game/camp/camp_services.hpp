@@ -39,6 +39,10 @@ class SaveOnce {
 
 void PlayUiSound(const std::string& name);
 
+// "6/10" beside a survivor's health pips: a part-filled pip alone does not say how hurt one is.
+// A survivor still standing never reads as 0.
+std::string HealthFigure(const Hero& h);
+
 // The rewarded video for placement "base".
 bool RewardedReady();
 // What the rewarded button says: the reward when a video is ready, else when the next one comes.

@@ -246,6 +246,15 @@ eng::GameObject& NotEnoughMoneyWindow(eng::World& w, eng::GameObject& parent, co
   return root;
 }
 
+void PlaceAfterPip(eng::Label* label, eng::GameObject* lastPip) {
+  if (!label || !lastPip) return;
+  auto* pip = lastPip->get<eng::RectTransform>();
+  auto* rt = label->gameObject().get<eng::RectTransform>();
+  if (!pip || !rt) return;
+  const eng::Vec2 size = rt->sizeDelta();
+  rt->place({0, 0.5f}, {0, 0.5f}, {pip->anchoredPosition().x + pip->sizeDelta().x + 6, 0}, size);
+}
+
 void Show(eng::GameObject* go, bool on) {
   if (go && go->activeSelf() != on) go->setActive(on);
 }

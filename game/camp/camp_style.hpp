@@ -107,6 +107,10 @@ eng::GameObject& NotEnoughMoneyWindow(eng::World& w, eng::GameObject& parent, co
 eng::GameObject& NoticeWindow(eng::World& w, eng::GameObject& parent, const std::string& name, const Text& title,
                               const Text& message, std::function<void()> onOk = {});
 
+// Moves a label in a row of pips to just after the last pip shown, so a survivor with few
+// pips does not have the number float far off.
+void PlaceAfterPip(eng::Label* label, eng::GameObject* lastPip);
+
 // Shows or hides an object if it exists.
 void Show(eng::GameObject* go, bool on = true);
 inline void Hide(eng::GameObject* go) { Show(go, false); }

@@ -88,6 +88,8 @@ void HeroItem::draw() {
       if (shown) fill->fillAmount = std::clamp(hero->health - float(p), 0.f, 1.f);
     }
   }
+  if (HealthT) HealthT->setText(camp::HealthFigure(*hero));
+  camp::PlaceAfterPip(HealthT.get(), OffHealth[std::size_t(std::clamp(hero->maxHealth, 1, int(OffHealth.size())) - 1)].get());
   if (hero->health <= 0) {
     camp::Show(DeadIcon.get());
     setPicture(AvatarIconI.get(), HeroSpritesDead);
@@ -132,6 +134,7 @@ void HeroItem::remapRefs(const eng::CloneMap& map) {
   map.remap(HeroLevelT);
   for (auto& p : OffHealth) map.remap(p);
   for (auto& p : OnHealth) map.remap(p);
+  map.remap(HealthT);
 }
 
 // ---- HeroVisualization ----
@@ -356,6 +359,7 @@ void LivingRoomsControl::OpenWareHouseWithPrimaryWeapon() {
                    WHIDB::ItemInBase(WareHouseItemType::SHOTGUN);
   if (!any) {
     camp::Show(NotWeaponW.get());
+    if (NotWeaponW) NotWeaponW->transform().setAsLastSibling();
     if (WareHouse) WareHouse->sendMessage("OffClosedAndArrows", {});
   }
 }

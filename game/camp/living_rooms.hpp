@@ -44,6 +44,7 @@ class HeroItem final : public eng::Behaviour {
   eng::Ref<eng::Label> HeroName, HeroLevelT;
   std::array<eng::Ref<eng::GameObject>, 15> OffHealth;
   std::array<eng::Ref<eng::Image>, 15> OnHealth;
+  eng::Ref<eng::Label> HealthT;
 
   void Init(int ind_, TrainingFieldControl* TFControl_, LivingRoomsControl* LRControl_);
   void OnButtonOpen();

@@ -106,36 +106,42 @@ void WindowSelectHero::OnButtonBack(bool isCloseButton) {
 
 void WindowSelectHero::ShowResetDialogue() { camp::Show(resetWarningPanel.get()); }
 
+bool WindowSelectHero::StoryGoesOn() const {
+  if (!GM::s || GM::s->CurrentGameMode != GM::GameModes::Normal) return false;
+  auto* a = AccountManager::instance.get();
+  return (a ? a->level : 0) < (a ? a->LEVEL_COUNT : AccountData::kLevelCount);
+}
+
 std::string WindowSelectHero::NextLevelScene() {
   if (!GM::s) return {};
-  auto* a = AccountManager::instance.get();
-  const int done = a ? a->level : 0;
-  const int count = a ? a->LEVEL_COUNT : AccountData::kLevelCount;
-  if (GM::s->CurrentGameMode == GM::GameModes::Normal && done < count) return LevelSceneName(done + 1);
-  // Survival, and a story that is over: a random level among those that exist, never the
-  // same one twice in a row when there is a choice.
-  std::vector<int> playable;
-  for (int n = 2; n <= count; ++n)
-    if (eng::scenes().has(LevelSceneName(n))) playable.push_back(n);
-  if (playable.empty()) return {};
-  if (playable.size() > 1)
-    playable.erase(std::remove(playable.begin(), playable.end(), GM::s->prevRandomLoadedLevel), playable.end());
-  const int pick = playable[std::size_t(GM::s->rand.range(0, int(playable.size())))];
-  GM::s->prevRandomLoadedLevel = pick;
-  return LevelSceneName(pick);
+  if (StoryGoesOn()) return LevelSceneName((AccountManager::instance ? AccountManager::instance->level : 0) + 1);
+  const int n = GM::s->GetRandomPlayableLevel();
+  if (n == 0) return {};
+  GM::s->prevRandomLoadedLevel = n;
+  return LevelSceneName(n);
 }
 
 void WindowSelectHero::OnButtonExit() {
   if (AccountData::CurrentHumans != 0) {
     // One go per opening: a second tap while the loader runs must not start another load.
-    if (leaving_) return;
-    const std::string scene = NextLevelScene();
-    if (scene.empty() || !eng::scenes().has(scene)) {
-      eng::log::warn("Survivor selection: no level to start" + (scene.empty() ? std::string() : " (\"" + scene + "\" is not there)"));
+    if (leaving_ || !GM::s) return;
+    if (StoryGoesOn()) {
+      const std::string scene = NextLevelScene();
+      if (eng::scenes().has(scene)) {
+        leaving_ = true;
+        GM::s->LoadLevel(scene, true);
+        return;
+      }
+      eng::log::warn("Survivor selection: no level to start (\"" + scene + "\" is not there)");
+    } else if (GM::s->LoadRandomPlayableLevel()) {
+      // Survival, and a story that is over.
+      leaving_ = true;
       return;
+    } else {
+      eng::log::warn("Survivor selection: no level to start");
     }
-    leaving_ = true;
-    GM::s->LoadLevel(scene, true);
+    // A tap that silently does nothing reads as a broken button.
+    camp::Show(noLevelWindow.get());
     return;
   }
   gameObject().setActive(false);
@@ -166,6 +172,7 @@ void WindowSelectHero::remapRefs(const eng::CloneMap& map) {
   map.remap(tDontForget);
   map.remap(tExit);
   map.remap(resetWarningPanel);
+  map.remap(noLevelWindow);
 }
 
 }  // namespace holdout

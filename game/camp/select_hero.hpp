@@ -34,6 +34,7 @@ class WindowSelectHero final : public eng::Behaviour {
   eng::Ref<eng::Label> exitButtonT, backButtonT, tDontForget;
   eng::Ref<eng::Label> tExit;
   eng::Ref<eng::GameObject> resetWarningPanel;
+  eng::Ref<eng::GameObject> noLevelWindow;  // "Head out" with nowhere to go
 
   void onEnable() override;
   void onDisable() override;
@@ -49,6 +50,7 @@ class WindowSelectHero final : public eng::Behaviour {
   // The scene the go button starts: the next story level, or a random playable one in survival
   // mode and once every story level is done. Empty when no such scene exists.
   std::string NextLevelScene();
+  bool StoryGoesOn() const;
   // The go button already started a level since the window was opened.
   bool leaving() const { return leaving_; }
 

@@ -51,6 +51,8 @@ void SkillPointWindow::ShowHealth() {
       fill->fillAmount = std::clamp(h->health - float(p), 0.f, 1.f);
     }
   }
+  if (HealthT) HealthT->setText(camp::HealthFigure(*h));
+  camp::PlaceAfterPip(HealthT.get(), OffHealth[std::size_t(std::clamp(h->maxHealth, 1, kHealthPips) - 1)].get());
 }
 
 bool SkillPointWindow::showSurvivorPage(eng::GameObject* list, eng::GameObject* page, const eng::Ref<eng::Label>& name,
@@ -257,6 +259,7 @@ void SkillPointWindow::remapRefs(const eng::CloneMap& map) {
     for (auto& p : *pips) map.remap(p);
   for (auto& p : OffHealth) map.remap(p);
   for (auto& p : OnHealth) map.remap(p);
+  map.remap(HealthT);
   map.remap(spendMoneyOnTypeT);
 }
 

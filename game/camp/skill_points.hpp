@@ -34,6 +34,7 @@ class SkillPointWindow : public eng::Behaviour {
   std::array<eng::Ref<eng::GameObject>, kSkillPips> DefenceOns, StaminaOns, HuntingOns;
   std::array<eng::Ref<eng::GameObject>, kHealthPips> OffHealth;
   std::array<eng::Ref<eng::Image>, kHealthPips> OnHealth;
+  eng::Ref<eng::Label> HealthT;
   eng::Ref<eng::Label> spendMoneyOnTypeT;
   int currentSkill = 1;
   bool addSkillOnOff = false;

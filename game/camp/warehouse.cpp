@@ -315,7 +315,11 @@ void WareHouseControl::rebuild() {
     const int used = int(WHIDB::GetStock().size());
     setLabel(Capacity, shop::Text("Store_Capacity") + ": " + std::to_string(used) + "/" + std::to_string(places));
   }
-  showRef(NotWeaponW, (mode == 1 || mode == 2) && guns.empty());
+  const bool noGun = (mode == 1 || mode == 2) && guns.empty();
+  showRef(NotWeaponW, noGun);
+  // The living quarters' notice sits beside this window, not inside it, so it has to be moved
+  // over it or it is drawn underneath.
+  if (noGun && NotWeaponW) NotWeaponW->transform().setAsLastSibling();
   RefreshPage();
 }
 

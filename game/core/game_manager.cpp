@@ -1,6 +1,8 @@
 #include "game/core/game_manager.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -181,18 +183,22 @@ bool GM::IsAllLevelsComplete() const {
 }
 
 int GM::GetRandomPlayableLevel() {
-  int count = AccountManager::instance ? AccountManager::instance->LEVEL_COUNT : AccountData::kLevelCount;
-  if (count < 3) return 2;
-  int n;
-  do {
-    n = rand.range(2, count + 1);
-  } while (n == prevRandomLoadedLevel);
-  return n;
+  const int count = AccountManager::instance ? AccountManager::instance->LEVEL_COUNT : AccountData::kLevelCount;
+  std::vector<int> playable;
+  for (int n = 2; n <= count; ++n)
+    if (eng::scenes().has(LevelSceneName(n))) playable.push_back(n);
+  if (playable.empty()) return 0;
+  if (playable.size() > 1)
+    playable.erase(std::remove(playable.begin(), playable.end(), prevRandomLoadedLevel), playable.end());
+  return playable[std::size_t(rand.range(0, int(playable.size())))];
 }
 
-void GM::LoadRandomPlayableLevel() {
-  prevRandomLoadedLevel = GetRandomPlayableLevel();
-  LoadLevel(LevelSceneName(prevRandomLoadedLevel), true);
+bool GM::LoadRandomPlayableLevel() {
+  const int n = GetRandomPlayableLevel();
+  if (n == 0) return false;
+  prevRandomLoadedLevel = n;
+  LoadLevel(LevelSceneName(n), true);
+  return true;
 }
 
 void GM::LevelLoadingComplete() {

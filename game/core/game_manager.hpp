@@ -64,8 +64,11 @@ class GM final : public eng::Behaviour {
   void ResetProgress();
   void LoadLevel(const std::string& level_, bool withChoise_);
   bool IsAllLevelsComplete() const;
+  // A level after the first that is really there, never the last one again when there is a
+  // choice; 0 when none is.
   int GetRandomPlayableLevel();
-  void LoadRandomPlayableLevel();
+  // False, and nothing loads, when no level is there to pick.
+  bool LoadRandomPlayableLevel();
   void LevelLoadingComplete();
   void CopyCurrentHeroDataToDefault();
   void DebText(int i_, const std::string& s_);

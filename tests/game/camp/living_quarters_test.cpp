@@ -50,6 +50,73 @@ TEST_F(LivingQuarters, HealthPipsShowMaximumAndAHalfPip) {
   EXPECT_FALSE(shown(c.DeadIcon));
 }
 
+TEST(LivingQuartersHealth, TheFigureBesideThePipsSaysHealthOfMaximum) {
+  struct Case {
+    float health;
+    int maximum;
+    const char* text;
+  } cases[] = {{6, 10, "6/10"}, {10, 10, "10/10"}, {15, 15, "15/15"},
+               // Still standing with a sliver of a pip: never reads as dead.
+               {0.2f, 10, "1/10"},
+               {0, 9, "0/9"}};
+  for (const auto& c : cases) {
+    Hero h;
+    h.health = c.health;
+    h.maxHealth = c.maximum;
+    EXPECT_EQ(camp::HealthFigure(h), c.text) << c.health;
+  }
+}
+
+TEST_F(LivingQuarters, TheCellAndThePageShowTheHealthFigure) {
+  hero(0).maxHealth = 10;
+  hero(0).health = 6;
+  open();
+  EXPECT_EQ(text(cell(0).HealthT), "6/10");
+  Hero::SelectHero(0);
+  rooms().OpenPanelTwo();
+  EXPECT_EQ(text(rooms().HealthT), "6/10");
+}
+
+TEST_F(LivingQuarters, GiveWithNoMainWeaponPutsTheNoticeOverTheWarehouse) {
+  open();
+  Hero::SelectHero(0);
+  rooms().OpenPanelTwo();
+  // The camp has no main weapon at all, not even in someone's hands.
+  std::erase_if(WHIDB::total, [](const WareHouseItemPtr& e) {
+    return e->Type == WareHouseItemType::AUTOMAT || e->Type == WareHouseItemType::PISTOL_AUTOMAT ||
+           e->Type == WareHouseItemType::SHOTGUN;
+  });
+  rooms().OpenWareHouseWithPrimaryWeapon();
+  frames(1);
+  eng::GameObject* notice = rooms().NotWeaponW.get();
+  eng::GameObject* store = rooms().WareHouse.get();
+  ASSERT_TRUE(notice && store);
+  ASSERT_TRUE(store->activeSelf());
+  ASSERT_TRUE(notice->activeSelf());
+  ASSERT_EQ(notice->transform().parent(), store->transform().parent());
+  EXPECT_GT(notice->transform().siblingIndex(), store->transform().siblingIndex()) << "drawn after, so on top";
+  auto* desc = notice->findChild("Frame/Desc");
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->get<eng::Label>()->text, camp::Loc("Camp_NoMainWeapon")) << "it says to buy one in the gun shop";
+}
+
+TEST_F(LivingQuarters, TheDefibrillatorIconLeavesTheRevivalQuestionClear) {
+  eng::GameObject* body = rooms().DefebliratorConfirm->findChild("Frame");
+  ASSERT_NE(body, nullptr);
+  auto* icon = body->findChild("Defibrillator");
+  auto* desc = body->findChild("Desc");
+  ASSERT_TRUE(icon && desc);
+  auto box = [](eng::GameObject* g) {
+    auto* rt = g->get<eng::RectTransform>();
+    return std::pair{rt->offsetMin(), rt->offsetMax()};
+  };
+  const auto [iMin, iMax] = box(icon);
+  const auto [dMin, dMax] = box(desc);
+  const bool apart = iMax.x <= dMin.x || dMax.x <= iMin.x || iMax.y <= dMin.y || dMax.y <= iMin.y;
+  EXPECT_TRUE(apart) << "icon " << iMin.x << "," << iMin.y << ".." << iMax.x << "," << iMax.y << " question " << dMin.x
+                     << "," << dMin.y << ".." << dMax.x << "," << dMax.y;
+}
+
 TEST(LivingQuartersAmmo, TheSlotLabelSplitsLoadedAndSpareCartridges) {
   struct Case {
     int magazine, cartridges;

@@ -148,5 +148,30 @@ TEST_F(Selection, AMissingLevelIsRefusedWithALogLine) {
   EXPECT_TRUE(logs->containsSubstring("\"Level06\" is not there"));
 }
 
+// Only Level01 is drawn: every way "Head out" can find nowhere to go says so, and loads nothing.
+class NowhereToGo : public Selection, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(NowhereToGo, HeadOutSaysSoInAWindow) {
+  const auto c = GetParam();
+  addLevel("Level01");
+  alive({0});
+  GM::s->CurrentGameMode = c.mode;
+  account().level = c.done;
+  open();
+  EXPECT_FALSE(shown(selection().noLevelWindow));
+  selection().OnButtonExit();
+  EXPECT_EQ(GM::s->sLoadLevel->state, 0);
+  EXPECT_FALSE(selection().leaving());
+  ASSERT_TRUE(shown(selection().noLevelWindow));
+  auto* desc = selection().noLevelWindow->findChild("Frame/Desc");
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->get<eng::Label>()->text, camp::Loc("Select_NoLevel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NowhereToGo,
+                         ::testing::Values(LevelCase{GM::GameModes::Normal, 1, "Level02 is not drawn"},
+                                           LevelCase{GM::GameModes::Normal, 11, "the story is over"},
+                                           LevelCase{GM::GameModes::Survival, 0, "survival"}));
+
 }  // namespace
 }  // namespace holdout::test

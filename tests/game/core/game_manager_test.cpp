@@ -141,6 +141,7 @@ TEST_F(GameManagerTest, ResetLeavesNoSaveNoSettingsAndTheNextStartIsAFirstRun) {
 }
 
 TEST_F(GameManagerTest, RandomLevelsStayWithinTwoToElevenAndNeverRepeat) {
+  for (int n = 2; n <= 11; ++n) engine().scenes().add(holdout::LevelSceneName(n), [](eng::World&) {});
   for (int i = 0; i < 500; ++i) {
     int n = GM::s->GetRandomPlayableLevel();
     ASSERT_GE(n, 2);
@@ -149,6 +150,24 @@ TEST_F(GameManagerTest, RandomLevelsStayWithinTwoToElevenAndNeverRepeat) {
     GM::s->prevRandomLoadedLevel = n;
   }
   EXPECT_EQ(holdout::LevelSceneName(7), "Level07");
+}
+
+TEST_F(GameManagerTest, RandomLevelsComeOnlyFromThoseThatExist) {
+  // The first level is story only, and a level with no map is not registered.
+  EXPECT_EQ(GM::s->GetRandomPlayableLevel(), 0);
+  EXPECT_FALSE(GM::s->LoadRandomPlayableLevel());
+  EXPECT_EQ(GM::s->sLoadLevel->state, 0) << "nothing loads";
+  engine().scenes().add("Level05", [](eng::World&) {});
+  engine().scenes().add("Level12", [](eng::World&) {});  // past the last story level
+  GM::s->prevRandomLoadedLevel = 5;
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(GM::s->GetRandomPlayableLevel(), 5) << "a lone level may come again";
+  engine().scenes().add("Level09", [](eng::World&) {});
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(GM::s->LoadRandomPlayableLevel());
+    const int n = GM::s->prevRandomLoadedLevel;
+    ASSERT_TRUE(n == 5 || n == 9) << n;
+    GM::s->sLoadLevel->state = 0;
+  }
 }
 
 TEST_F(GameManagerTest, LowMemoryDevicesAskForTheStreamedVariant) {
