@@ -43,6 +43,8 @@ class Scenes {
   explicit Scenes(Engine& e) : engine_(e) {}
   void add(std::string name, SceneBuilder builder, SceneInfo info = {});
   bool has(const std::string& name) const { return scenes_.count(name) > 0; }
+  // Takes a scene out of the registry (a test that needs fewer levels than the game has).
+  bool remove(const std::string& name) { return scenes_.erase(name) > 0; }
   std::vector<std::string> names() const;
 
   // Direct load at the end of this frame; false (and a log line) for an unknown scene.

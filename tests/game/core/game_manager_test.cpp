@@ -153,7 +153,9 @@ TEST_F(GameManagerTest, RandomLevelsStayWithinTwoToElevenAndNeverRepeat) {
 }
 
 TEST_F(GameManagerTest, RandomLevelsComeOnlyFromThoseThatExist) {
-  // The first level is story only, and a level with no map is not registered.
+  // The first level is story only, and a level with no map is not registered: start from a
+  // game that has drawn none of the others.
+  for (int n = 2; n <= 11; ++n) engine().scenes().remove(holdout::LevelSceneName(n));
   EXPECT_EQ(GM::s->GetRandomPlayableLevel(), 0);
   EXPECT_FALSE(GM::s->LoadRandomPlayableLevel());
   EXPECT_EQ(GM::s->sLoadLevel->state, 0) << "nothing loads";
