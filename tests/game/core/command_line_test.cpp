@@ -13,30 +13,16 @@
 #include <string>
 
 #include "support/engine_fixture.hpp"
+#include "support/process.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;  // standard output and error together
-};
-
-RunResult run(const std::string& cmd) {
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-  return r;
-}
+using RunResult = testing_support::ProcessOutput;
 
 RunResult holdout(const std::string& args, const std::string& env = "") {
-  return run(env + " '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout' " + args + " 2>&1 </dev/null");
+  return testing_support::runProcess(env + " '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout' " + args + " 2>&1 </dev/null");
 }
 
 class CommandLine : public ::testing::Test {
@@ -121,7 +107,7 @@ TEST_F(CommandLine, ASecondCopyOnTheSameDataFolderSaysTheGameIsRunning) {
 TEST_F(CommandLine, TheSaveToolRefusesAPipeWithoutWaiting) {
   const std::string fifo = dir + "/save.dat";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  RunResult r = run("timeout 20 '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout-save' dump '" + fifo + "' 2>&1");
+  RunResult r = testing_support::runProcess("timeout 20 '" + std::string(HOLDOUT_BINARY_DIR) + "/holdout-save' dump '" + fifo + "' 2>&1");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
 }
