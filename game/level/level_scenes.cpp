@@ -4,6 +4,7 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/driver.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/render/camera.hpp"
 #include "game/core/scene_loader.hpp"
 #include "game/bosses/boss_framework.hpp"
@@ -86,6 +87,18 @@ void registerLevelScenes(eng::Engine& engine) {
 
 void registerLevelDriver(eng::ScriptDriver& driver) {
   registerMissionDriver(driver);
+  registerPropsDriver(driver);
+  // A run that needs a game with fewer levels drawn than this one has (what the camp does with
+  // nowhere to go), whatever levels are drawn by now. Developer builds only.
+  if (eng::platform().isDeveloperBuild())
+    driver.addCommand("withdraw", {1, 1, "withdraw SCENE",
+                                   [](const std::vector<std::string>& a) {
+                                     return eng::scenes().has(a[0]) ? std::string() : "unknown scene \"" + a[0] + "\"";
+                                   },
+                                   [](const std::vector<std::string>& a) {
+                                     eng::scenes().remove(a[0]);
+                                     return std::string();
+                                   }});
   driver.addDumpSection("map", []() -> nlohmann::json {
     const LoadedMap& m = lastMap();
     if (m.path.empty()) return nullptr;

@@ -11,5 +11,6 @@ void registerLevelScenes(eng::Engine& engine);
 void registerLevelDriver(eng::ScriptDriver& driver);
 // The "missions" dump section: the level's mission, its state and whether it paid.
 void registerMissionDriver(eng::ScriptDriver& driver);
+void registerPropsDriver(eng::ScriptDriver& driver);
 
 }  // namespace holdout

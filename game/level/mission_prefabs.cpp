@@ -14,6 +14,7 @@
 #include "game/level/mission_props.hpp"
 #include "game/level/missions.hpp"
 #include "game/level/props.hpp"
+#include "game/level/rock_fall.hpp"
 #include "game/player/camera_script.hpp"
 #include "game/scenes/prefabs.hpp"
 
@@ -35,7 +36,8 @@ eng::GameObject& part(eng::GameObject& parent, const char* name, eng::Vec2 at, c
   go.transform().setLocalPosition({at, 0});
   if (!region.empty()) {
     auto& sr = go.add<eng::SpriteRenderer>();
-    sr.setSprite("props/" + region);
+    // A level's own drawing is named with its atlas ("level09/rope_post"); the shared ones are props.
+    sr.setSprite(region.find('/') == std::string::npos ? "props/" + region : region);
     sr.sortingLayer = layer;
     sr.orderInLayer = order;
   }
@@ -374,7 +376,7 @@ eng::GameObject* buildShootable(LevelBuild& b, const MapObject& o, const char* n
   // The shot lands on the block; it passes the news to the obstacle that owns it.
   solid(block, o.size, {0, o.size.y * 0.5f}, "Wood").gameObject().setTag(tag);
   block.add<ShotRelay>();
-  auto& debris = part(go, "Broken", {0, 0}, broken, level_draw::kScenery, 32);
+  auto& debris = part(go, "Broken", {0, 0}, o.stringProp("broken", broken), level_draw::kScenery, 32);
   debris.setActive(false);
   t.oldCol = &block;
   t.newCol = &debris;
@@ -434,12 +436,7 @@ eng::GameObject* buildSoundTrigger(LevelBuild& b, const MapObject& o) {
 eng::GameObject* buildDust(LevelBuild& b, const MapObject& o) {
   auto& go = make(b, o, "Dust");
   go.transform().setPosition({o.position, 0});
-  auto s = eng::particle_presets::dust();
-  s.looping = false;
-  s.rate = 0;
-  auto& pe = go.add<eng::ParticleEmitter>(s);
-  pe.sortingLayer = level_draw::kFront;
-  pe.orderInLayer = 15;
+  AddDustPuffs(go);
   auto& d = go.add<DustEffectControl>();
   eng::Ref<DustEffectControl> r(&d);
   link(b, o, "FloorTrans", [r](eng::GameObject* f) { if (r) r->FloorTrans = f; });
@@ -539,17 +536,23 @@ void registerMissionPrefabs() {
                  [](const MapObject& o) { return needRect(o); });
   registerPrefab("BrokenPipe", {{"pipeY", P::Float}, {"damage", P::Float}}, buildBrokenPipe,
                  [](const MapObject& o) { return needRect(o); });
-  registerPrefab("BlockPathTrigger", {{"sprite", P::String}},
+  registerPrefab("BlockPathTrigger", {{"sprite", P::String}, {"broken", P::String}},
                  [](LevelBuild& b, const MapObject& o) {
                    return buildShootable<BlockPathTrigger>(b, o, "BlockPathTrigger", "BlockPathTrigger", "barricade_planks",
                                                            "barricade_broken");
                  },
                  [](const MapObject& o) { return needRect(o); });
-  registerPrefab("RopeCutTrigger", {{"sprite", P::String}},
+  registerPrefab("RopeCutTrigger", RockFallProps({{"sprite", P::String}, {"broken", P::String}}),
                  [](LevelBuild& b, const MapObject& o) {
-                   return buildShootable<RopeCutTrigger>(b, o, "RopeCutTrigger", "Rope", "rope_load", "rope_fallen");
+                   auto* go = buildShootable<RopeCutTrigger>(b, o, "RopeCutTrigger", "Rope", "rope_load", "rope_fallen");
+                   auto& rope = *go->get<RopeCutTrigger>();
+                   AddRockFall(o, *rope.oldCol, *rope.newCol);
+                   return go;
                  },
-                 [](const MapObject& o) { return needRect(o); });
+                 [](const MapObject& o) {
+                   if (auto s = needRect(o); !s.empty()) return s;
+                   return CheckRockFall(o);
+                 });
   registerPrefab("SimpleAnimationTrigger",
                  {{"animator", P::Object, true}, {"paramType", P::Int}, {"paramName", P::String, true},
                   {"isOnetime", P::Bool}, {"isKick", P::Bool}, {"isSound", P::Bool}, {"soundName", P::String},

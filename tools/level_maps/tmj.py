@@ -67,6 +67,13 @@ class Map:
         return self._add(layer, cls, name, props, x=round(x0 * PX, 2), y=round(-y0 * PX, 2), polyline=pts,
                          width=0, height=0)
 
+    def polygon(self, layer, cls, name, points, **props):
+        """A closed shape from its world points (a face drawn under a walking line)."""
+        x0, y0 = points[0]
+        pts = [{"x": round((x - x0) * PX, 2), "y": round(-(y - y0) * PX, 2)} for x, y in points]
+        return self._add(layer, cls, name, props, x=round(x0 * PX, 2), y=round(-y0 * PX, 2), polygon=pts,
+                         width=0, height=0)
+
     def write(self, path):
         doc = {"compressionlevel": -1, "height": self.height, "width": self.width, "infinite": False,
                "orientation": "orthogonal", "renderorder": "right-down", "tiledversion": "1.10.2",
