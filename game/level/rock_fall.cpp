@@ -44,14 +44,19 @@ void RockFall::land() {
   landed = true;
   const eng::Vec2 at = transform().position().xy();
   auto under = [&](eng::Vec2 p) { return p.x >= at.x - width * 0.5f && p.x <= at.x + width * 0.5f && p.y >= at.y - 1 && p.y <= at.y + reach; };
-  for (Enemy* e : gameObject().world().findObjectsOfType<Enemy>()) {
-    if (e->IsDie || !under(e->transform().position().xy())) continue;
+  // A zombie switched off by its culler (out of view) is under the rocks all the same; one held
+  // inside a switched-off object (a spawner's template) is not in the street at all.
+  for (Enemy* e : gameObject().world().findObjectsOfType<Enemy>(true)) {
+    eng::GameObject& z = e->gameObject();
+    if (e->IsDie || (z.parent() && !z.parent()->activeInHierarchy()) || !under(e->transform().position().xy())) continue;
     ++crushed;
     e->Health -= zombieDamage;
     if (e->Health <= 0) {
       e->Health = 0;
+      // Shown for its death: the culler lets a dead zombie be.
+      if (!z.activeSelf()) z.setActive(true);
       e->Die(true);
-    } else {
+    } else if (z.activeSelf()) {
       e->NonDeadDamage();
     }
   }

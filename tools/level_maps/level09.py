@@ -19,10 +19,10 @@ TOP = 4.0                   # the top of the collapsed block the lift reaches
 COLLAPSE = (98.6, 124.0)
 
 # Zombies of the last third of the story: tougher and harder-hitting than the first levels'.
-STANDARD = dict(health=55.0, damage=1.2)
-TRAMP = dict(health=70.0, damage=1.5)
-SHOOTER = dict(health=40.0, damage=1.2)
-JUMPER = dict(health=40.0, damage=1.3)
+STANDARD = dict(health=85.0, damage=1.5)
+TRAMP = dict(health=110.0, damage=1.8)
+SHOOTER = dict(health=60.0, damage=1.5)
+JUMPER = dict(health=60.0, damage=1.6)
 CLASS = {"standard": ("Zombie", STANDARD), "tramp": ("SimpleBomjEnemy", TRAMP),
          "shooter": ("ShootingZombie", SHOOTER), "jumper": ("ZombieWomanController", JUMPER)}
 # A box for a survivor with a rifle: two pistol magazines, then three of the main weapon.
@@ -115,7 +115,7 @@ for i, (x, kind) in enumerate(((12.0, "standard"), (19.0, "tramp"), (23.0, "stan
                                (30.0, "standard"), (34.0, "tramp"))):
     zombie(f"Bus{i}", kind, x, face_left=i % 3 != 2)
 # Under the net, out of sight of the rope.
-for i, x in enumerate((44.0, 45.6, 47.2, 48.8)):
+for i, x in enumerate((44.4, 45.6, 46.8, 48.0)):
     zombie(f"UnderNet{i}", "standard" if i % 2 == 0 else "tramp", x, face_left=i % 2 == 0)
 # Between the overpass and the barricade.
 for i, (x, kind) in enumerate(((55.0, "jumper"), (60.0, "standard"), (64.0, "tramp"), (68.0, "jumper"),
@@ -125,7 +125,7 @@ for i, (x, kind) in enumerate(((55.0, "jumper"), (60.0, "standard"), (64.0, "tra
 for i, (x, kind) in enumerate(((80.0, "shooter"), (85.0, "standard"), (91.0, "tramp"))):
     zombie(f"Foot{i}", kind, x)
 # On top of the collapse.
-for i, (x, kind) in enumerate(((104.0, "standard"), (109.0, "jumper"), (113.0, "tramp"))):
+for i, (x, kind) in enumerate(((104.0, "standard"), (107.0, "jumper"), (111.0, "jumper"), (113.5, "tramp"))):
     zombie(f"Collapse{i}", kind, x, y=TOP + 0.3 if x < 110 else TOP)
 # Before the billboard.
 for i, (x, kind) in enumerate(((127.0, "standard"), (131.0, "tramp"), (134.0, "shooter"), (137.0, "standard"))):
@@ -135,19 +135,20 @@ for i, (x, kind) in enumerate(((146.0, "standard"), (149.0, "jumper"), (153.0, "
                                (162.0, "shooter"), (166.0, "jumper"), (170.0, "standard"), (174.0, "tramp"))):
     zombie(f"Last{i}", kind, x)
 
-# Crowds: a culler group over each stretch, and two doorways that send more out as he passes.
-for name, x0, x1 in (("CullerBus", 6.0, 38.0), ("CullerShops", 42.0, 74.0), ("CullerFoot", 78.0, 96.0),
+# Crowds: a culler group over each stretch (not over the net: the rocks find them anyway, but
+# they wait there awake), and two doorways behind him that send more out as he passes.
+for name, x0, x1 in (("CullerBus", 6.0, 38.0), ("CullerShops", 51.0, 74.0), ("CullerFoot", 78.0, 96.0),
                      ("CullerCollapse", 99.0, 124.0), ("CullerBillboard", 124.0, 139.0), ("CullerLast", 143.0, 177.0)):
     m.rect(crowds, "DynamicZombyInstancing", name, x0, ST - 2.0, x1, 9.0)
-door1 = m.point(crowds, "Marker", "ShopDoor", 70.0, ST)
-t1a = zombie("ShopWaveA", "standard", 70.0)
-t1b = zombie("ShopWaveB", "jumper", 70.0)
-m.rect(crowds, "SimpleZombieSpawn", "ShopWave", 57.0, ST, 58.5, ST + 3.0, enemiesCount=3, delay=1.6,
+door1 = m.point(crowds, "Marker", "ShopDoor", 52.0, ST)
+t1a = zombie("ShopWaveA", "standard", 52.0, face_left=False)
+t1b = zombie("ShopWaveB", "jumper", 52.0, face_left=False)
+m.rect(crowds, "SimpleZombieSpawn", "ShopWave", 62.0, ST, 63.5, ST + 3.0, enemiesCount=4, delay=1.2,
        spawnPosition=door1, template0=t1a, template1=t1b)
-door2 = m.point(crowds, "Marker", "LastDoor", 172.0, ST)
-t2a = zombie("LastWaveA", "tramp", 172.0)
-t2b = zombie("LastWaveB", "standard", 172.0)
-m.rect(crowds, "SimpleZombieSpawn", "LastWave", 155.0, ST, 156.5, ST + 3.0, enemiesCount=4, delay=1.4,
+door2 = m.point(crowds, "Marker", "LastDoor", 150.0, ST)
+t2a = zombie("LastWaveA", "tramp", 150.0, face_left=False)
+t2b = zombie("LastWaveB", "standard", 150.0, face_left=False)
+m.rect(crowds, "SimpleZombieSpawn", "LastWave", 160.0, ST, 161.5, ST + 3.0, enemiesCount=4, delay=1.2,
        spawnPosition=door2, template0=t2a, template1=t2b)
 
 m.rect(fore, "FrontPlane", "FrontPlane", -10.0, ST - 1.6, 10.0, ST, sprites="level09/fg_0, level09/fg_1",

@@ -31,14 +31,15 @@ class RockFallTest : public MissionTest {
 
 TEST_F(RockFallTest, TheRocksCrushWhatIsUnderThemWhenTheyLandAndNothingElse) {
   std::string extra = kRope;
-  // Two under the net, one too tough to die of it, one just past its edge at 18, one on a
-  // ledge above the reach of the heap.
+  // Two under the net, one too tough to die of it, one switched off as out of view, one just
+  // past its edge at 18, one on a ledge above the reach of the heap.
   extra += R"(,{"id":40,"name":"UnderLeft","type":"Zombie","x":832,"y":64,"point":true,"properties":[{"name":"faceLeft","type":"bool","value":true}]},
     {"id":41,"name":"UnderRight","type":"Zombie","x":1088,"y":64,"point":true,"properties":[{"name":"faceLeft","type":"bool","value":true}]},
     {"id":42,"name":"Tough","type":"Zombie","x":960,"y":64,"point":true,"properties":[{"name":"health","type":"float","value":150}]},
     {"id":43,"name":"Beside","type":"Zombie","x":1216,"y":64,"point":true},
     {"id":44,"name":"Ledge","type":"Platform","x":1024,"y":-256,"width":128,"height":19.2},
-    {"id":45,"name":"OnLedge","type":"Zombie","x":1088,"y":-276,"point":true})";
+    {"id":45,"name":"OnLedge","type":"Zombie","x":1088,"y":-276,"point":true},
+    {"id":46,"name":"Culled","type":"Zombie","x":896,"y":64,"point":true})";
   enter(extra.c_str());
   // Far off, so none of them comes for him and leaves the street under the net.
   PlayerControl::s->body->setPosition({-9, -0.95f});
@@ -47,6 +48,8 @@ TEST_F(RockFallTest, TheRocksCrushWhatIsUnderThemWhenTheyLandAndNothingElse) {
   ASSERT_TRUE(hung) << "the rocks hang over the street until the rope is cut";
   frames(30);
   EXPECT_FALSE(rocks().landed) << "nothing falls before the shot";
+  eng::GameObject& culled = zombieAt("Culled").gameObject();
+  culled.setActive(false);
   const int money = hud().money;
   const float health = hud().health;
 
@@ -63,18 +66,20 @@ TEST_F(RockFallTest, TheRocksCrushWhatIsUnderThemWhenTheyLandAndNothingElse) {
   EXPECT_FLOAT_EQ(zombieAt("Tough").Health, 50);
   EXPECT_FALSE(zombieAt("Beside").IsDie);
   EXPECT_FALSE(zombieAt("OnLedge").IsDie);
-  EXPECT_EQ(rocks().crushed, 3);
+  EXPECT_TRUE(culled.get<Enemy>()->IsDie) << "out of view is not out of the way";
+  EXPECT_TRUE(culled.activeSelf()) << "shown for its death";
+  EXPECT_EQ(rocks().crushed, 4);
   EXPECT_FALSE(rocks().hitSurvivor) << "he stood at the far side of the rope";
   EXPECT_FLOAT_EQ(hud().health, health);
   frames(180);
-  EXPECT_EQ(hud().money, money + 40) << "two standard zombies crushed pay 20 each";
+  EXPECT_EQ(hud().money, money + 60) << "three standard zombies crushed pay 20 each";
 
   // A second shot and the heap hidden and shown again change nothing.
   rope.BulletColHit();
   rope.newCol->setActive(false);
   rope.newCol->setActive(true);
   frames(60);
-  EXPECT_EQ(rocks().crushed, 3);
+  EXPECT_EQ(rocks().crushed, 4);
   EXPECT_FLOAT_EQ(zombieAt("Tough").Health, 50);
 }
 
