@@ -13,7 +13,7 @@ from tmj import Color, Map  # noqa: E402
 ST = -1.0                   # the street
 WEST, EAST = -12.0, 184.0   # the walls at either end
 ROPE = 41.5                 # the cleat post under the overpass's first pulley
-ROCKS = 4.7                 # the net hangs under the second pulley, this far right of the post
+ROCKS = 3.2                 # the net hangs under the second pulley, this far right of the post
 LIFT = (95.6, 98.4)         # the rope lift's deck at the foot of the collapse
 TOP = 4.0                   # the top of the collapsed block the lift reaches
 COLLAPSE = (98.6, 124.0)
@@ -45,7 +45,9 @@ m.point(backdrop, "Sky", "Ash", 0.0, 2.0, sprite="level09/sky")
 for name, x0, y0, x1, y1, sprites, value, order in (
         ("Glow", 6.0, 3.0, 14.0, 9.0, "level01/sun_glow", 0.95, -95),
         ("TowersFar", WEST - 1, 0.0, 90.0, 8.0, "level09/far_0, level09/far_1", 0.8, -90),
-        ("BlocksMid", WEST - 1, -0.5, 150.0, 6.5, "level09/mid_0, level09/mid_1", 0.5, -80)):
+        ("BlocksMid", WEST - 1, -0.5, 150.0, 6.5, "level09/mid_0, level09/mid_1", 0.5, -80),
+        # The blocks' lower floors, seen only while the view is raised over the collapse.
+        ("BlocksLow", WEST - 1, -7.5, 150.0, -0.5, "level09/mid_1, level09/mid_0", 0.5, -81)):
     m.rect(backdrop, "ParallaxScript", name, x0, y0, x1, y1, sprites=sprites, ParallaxValue=value, order=order,
            **({"tileWidth": 8.0} if name == "Glow" else {}))
 
@@ -77,7 +79,7 @@ m.rect(ground, "Ground", "EastWall", EAST, ST, EAST + 2, 14.0, look="concrete", 
 
 # The rope under the overpass: shot, the net of concrete drops on the street to its right.
 m.rect(props, "RopeCutTrigger", "OverpassRope", ROPE - 0.2, ST, ROPE + 0.2, ST + 2.2, sprite="level09/rope_post",
-       broken="level09/rope_cut", rocksX=ROCKS, rocksHeight=3.9, rocksWidth=7.0, zombieDamage=100.0, playerDamage=3.0)
+       broken="level09/rope_cut", rocksX=ROCKS, rocksHeight=3.9, rocksWidth=6.0, zombieDamage=100.0, playerDamage=3.0)
 # The barricade across the street and the billboard fallen over it: both have to be shot apart.
 m.rect(props, "BlockPathTrigger", "Barricade", 75.0, ST, 77.5, ST + 2.75, sprite="level09/barricade_doors",
        broken="level09/barricade_doors_broken")
@@ -115,7 +117,7 @@ for i, (x, kind) in enumerate(((12.0, "standard"), (19.0, "tramp"), (23.0, "stan
                                (30.0, "standard"), (34.0, "tramp"))):
     zombie(f"Bus{i}", kind, x, face_left=i % 3 != 2)
 # Under the net, out of sight of the rope.
-for i, x in enumerate((44.4, 45.6, 46.8, 48.0)):
+for i, x in enumerate((43.2, 44.4, 45.6, 46.8)):
     zombie(f"UnderNet{i}", "standard" if i % 2 == 0 else "tramp", x, face_left=i % 2 == 0)
 # Between the overpass and the barricade.
 for i, (x, kind) in enumerate(((55.0, "jumper"), (60.0, "standard"), (64.0, "tramp"), (68.0, "jumper"),
