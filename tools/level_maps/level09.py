@@ -70,12 +70,12 @@ for x, sprite in ((10.0, "level01/lamp_post_bent"), (33.0, "level01/car_burnt_0"
 # catches on a seam, and the faces drawn under it.
 RUBBLE = [(COLLAPSE[0], TOP), (104.0, TOP + 0.3), (110.0, TOP), (115.0, TOP + 0.2), (117.0, 3.0), (119.5, 1.4),
           (121.5, 0.0), (COLLAPSE[1], ST)]
-m.polyline(ground, "Ground", "Street", [(WEST - 2, ST), (COLLAPSE[0], ST)] + RUBBLE + [(EAST + 2, ST)],
+m.polyline(ground, "Ground", "Street", [(WEST - 12, ST), (COLLAPSE[0], ST)] + RUBBLE + [(EAST + 12, ST)],
            surface="Rock", edge=False)
-m.rect(ground, "Ground", "StreetFace", WEST - 2, ST - 7, EAST + 2, ST, look="asphalt", solid=False)
+m.rect(ground, "Ground", "StreetFace", WEST - 12, ST - 7, EAST + 12, ST, look="asphalt", solid=False)
 m.polygon(ground, "Ground", "CollapseFace", [(COLLAPSE[0], ST)] + RUBBLE, look="rubble", solid=False, order=1)
-m.rect(ground, "Ground", "WestWall", WEST - 2, ST, WEST, 14.0, look="concrete", edge=False)
-m.rect(ground, "Ground", "EastWall", EAST, ST, EAST + 2, 14.0, look="concrete", edge=False)
+m.rect(ground, "Ground", "WestWall", WEST - 12, ST, WEST, 14.0, look="concrete", edge=False)
+m.rect(ground, "Ground", "EastWall", EAST, ST, EAST + 12, 14.0, look="concrete", edge=False)
 
 # The rope under the overpass: shot, the net of concrete drops on the street to its right.
 m.rect(props, "RopeCutTrigger", "OverpassRope", ROPE - 0.2, ST, ROPE + 0.2, ST + 2.2, sprite="level09/rope_post",
@@ -124,7 +124,7 @@ for i, (x, kind) in enumerate(((55.0, "jumper"), (60.0, "standard"), (64.0, "tra
                                (71.0, "standard"))):
     zombie(f"Shops{i}", kind, x)
 # Behind the barricade, at the foot of the collapse.
-for i, (x, kind) in enumerate(((80.0, "shooter"), (85.0, "standard"), (91.0, "tramp"))):
+for i, (x, kind) in enumerate(((80.0, "shooter"), (84.0, "standard"), (86.0, "jumper"), (91.0, "tramp"))):
     zombie(f"Foot{i}", kind, x)
 # On top of the collapse.
 for i, (x, kind) in enumerate(((104.0, "standard"), (107.0, "jumper"), (111.0, "jumper"), (113.5, "tramp"))):
@@ -142,14 +142,14 @@ for i, (x, kind) in enumerate(((146.0, "standard"), (149.0, "jumper"), (153.0, "
 for name, x0, x1 in (("CullerBus", 6.0, 38.0), ("CullerShops", 51.0, 74.0), ("CullerFoot", 78.0, 96.0),
                      ("CullerCollapse", 99.0, 124.0), ("CullerBillboard", 124.0, 139.0), ("CullerLast", 143.0, 177.0)):
     m.rect(crowds, "DynamicZombyInstancing", name, x0, ST - 2.0, x1, 9.0)
-door1 = m.point(crowds, "Marker", "ShopDoor", 52.0, ST)
-t1a = zombie("ShopWaveA", "standard", 52.0, face_left=False)
-t1b = zombie("ShopWaveB", "jumper", 52.0, face_left=False)
-m.rect(crowds, "SimpleZombieSpawn", "ShopWave", 62.0, ST, 63.5, ST + 3.0, enemiesCount=4, delay=1.2,
+door1 = m.point(crowds, "Marker", "ShopDoor", 55.0, ST)
+t1a = zombie("ShopWaveA", "standard", 55.0, face_left=False)
+t1b = zombie("ShopWaveB", "jumper", 55.0, face_left=False)
+m.rect(crowds, "SimpleZombieSpawn", "ShopWave", 62.0, ST, 63.5, ST + 3.0, enemiesCount=5, delay=0.8,
        spawnPosition=door1, template0=t1a, template1=t1b)
-door2 = m.point(crowds, "Marker", "LastDoor", 150.0, ST)
-t2a = zombie("LastWaveA", "tramp", 150.0, face_left=False)
-t2b = zombie("LastWaveB", "standard", 150.0, face_left=False)
+door2 = m.point(crowds, "Marker", "LastDoor", 153.0, ST)
+t2a = zombie("LastWaveA", "tramp", 153.0, face_left=False)
+t2b = zombie("LastWaveB", "standard", 153.0, face_left=False)
 m.rect(crowds, "SimpleZombieSpawn", "LastWave", 160.0, ST, 161.5, ST + 3.0, enemiesCount=4, delay=1.2,
        spawnPosition=door2, template0=t2a, template1=t2b)
 
