@@ -25,8 +25,8 @@ SHOOTER = dict(health=60.0, damage=1.5)
 JUMPER = dict(health=60.0, damage=1.6)
 CLASS = {"standard": ("Zombie", STANDARD), "tramp": ("SimpleBomjEnemy", TRAMP),
          "shooter": ("ShootingZombie", SHOOTER), "jumper": ("ZombieWomanController", JUMPER)}
-# A box for a survivor with a rifle: two pistol magazines, then three of the main weapon.
-AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=12, CountClipToOther=3, CountAmmoToOther=30,
+# A box for a survivor with a rifle: two pistol magazines, then four of the main weapon.
+AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=12, CountClipToOther=4, CountAmmoToOther=30,
             CountClipToShotgun=2, countMedkit=1)
 FOOD = dict(Type=1, countClipMedkit=1, countMedkit=1, CountClipProvision=2, CountProvision=1)
 
