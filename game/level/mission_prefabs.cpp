@@ -443,6 +443,8 @@ eng::GameObject* buildDust(LevelBuild& b, const MapObject& o) {
   return &go;
 }
 
+constexpr float kPaperGust = 3.5f;  // seconds between two gusts of one flurry
+
 eng::GameObject* buildPaper(LevelBuild& b, const MapObject& o) {
   auto& go = make(b, o, "Paper");
   go.transform().setPosition({o.position, 0});
@@ -452,6 +454,10 @@ eng::GameObject* buildPaper(LevelBuild& b, const MapObject& o) {
     child.transform().setLocalPosition({float(i) * 1.5f - 1.5f, 0.2f * float(i), 0});
     auto s = eng::particle_presets::paper();
     s.playOnAwake = false;
+    // Gusts that keep coming: a flurry blown once at the level's start would be over long
+    // before he got there.
+    s.looping = true;
+    s.duration = kPaperGust;
     auto& pe = child.add<eng::ParticleEmitter>(s);
     pe.sortingLayer = level_draw::kFront;
     pe.orderInLayer = 16;
