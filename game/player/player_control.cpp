@@ -341,11 +341,13 @@ void PlayerControl::RightDownMobile() {
   GoLeft = false;
 }
 
-// Letting go counts even on the pause page: the page takes the arrows' presses away, and a
-// survivor who kept his run through it would run on after the pause with no key held.
-void PlayerControl::LeftUpMobile() { GoLeft = false; }
+void PlayerControl::LeftUpMobile() {
+  if (!playerlink::Paused()) GoLeft = false;
+}
 
-void PlayerControl::RightUpMobile() { GoRight = false; }
+void PlayerControl::RightUpMobile() {
+  if (!playerlink::Paused()) GoRight = false;
+}
 
 void PlayerControl::JumpMobile() {
   if (CanJump && !StopJumpC && !StopRunIfKick) {

@@ -241,6 +241,41 @@ TEST_F(MissionTest, OnTankDeadAloneIsEnough) {
   EXPECT_TRUE(panel().statusTicked(0));
 }
 
+// Every mission's radio calls the same way: it rings at its place, falls silent and starts over
+// when he walks away, rings again when he comes back, and tapped it gives way to the offer.
+TEST_F(MissionTest, EveryRadioRingsAtItsPlaceStopsWhenHeWalksAwayAndOffersWhenTapped) {
+  struct Case {
+    const char* mission;
+    const char* map;
+    int radioPlace;
+  };
+  for (const Case& c : {Case{"Mission01", kMission01, 0}, Case{"Mission02", kMission02, 1},
+                        Case{"Mission04", kMission04, 0}, Case{"Mission05", kMission05, 0}}) {
+    SCOPED_TRACE(c.mission);
+    enter(c.map);
+    auto* m = world().find(c.mission)->get<MissionBase>();
+    ASSERT_TRUE(m);
+    reach(c.radioPlace, 3);
+    EXPECT_TRUE(shown("Radio")) << "it rings at its place";
+    EXPECT_FALSE(shown("Panel"));
+    PlayerControl::s->body->setPosition({25, -0.9f});  // out of every radio's reach
+    frames(3);
+    EXPECT_FALSE(shown("Radio")) << "silent once he walks away";
+    EXPECT_EQ(m->state, 0);
+    PlayerControl::s->body->setPosition({0, -0.9f});
+    frames(3);
+    EXPECT_FALSE(shown("Radio")) << "only his reaching the place rings it";
+    reach(c.radioPlace, 3);
+    EXPECT_TRUE(shown("Radio")) << "rings again";
+    click("Radio");
+    frames(2);
+    EXPECT_FALSE(shown("Radio"));
+    EXPECT_TRUE(shown("Panel/Accept")) << "the offer";
+    EXPECT_TRUE(shown("Panel/Decline"));
+    EXPECT_FALSE(m->rewardPaid());
+  }
+}
+
 // ---- The map check ----
 
 struct BrokenMap {
