@@ -11,6 +11,9 @@
 #include "game/level/cars.hpp"
 #include "game/level/level_test_support.hpp"
 #include "game/level/lifts.hpp"
+#include "game/level/props.hpp"
+#include "engine/anim/skeleton_renderer.hpp"
+#include "game/level/anim_triggers.hpp"
 
 namespace holdout {
 namespace {
@@ -210,6 +213,44 @@ TEST_F(CarPark, ACarIsPassableBesideHimAndSolidUnderHim) {
   seconds(1);
   EXPECT_FALSE(red->active) << "half a second after he got off";
   EXPECT_TRUE(red->col->isTrigger());
+}
+
+// The roller door at the car park's mouth stops him until he kicks it from the street; then it is
+// up and the way in is open.
+TEST_F(CarPark, TheRollerDoorHoldsHimUntilHeKicksItOpen) {
+  auto* door = world().find("ParkingDoor")->get<UndergroundParkingDoor>();
+  ASSERT_TRUE(door);
+  ASSERT_TRUE(door->closedDoor && door->opennedDoor);
+  EXPECT_TRUE(door->closedDoor->activeInHierarchy());
+  EXPECT_FALSE(door->opennedDoor->activeInHierarchy());
+  putSurvivor({6, kLow + 0.05f});
+  walk(true, 3);
+  EXPECT_TRUE(door->isActivated) << "kicked as he reached it";
+  EXPECT_FALSE(door->closedDoor->activeInHierarchy());
+  EXPECT_TRUE(door->opennedDoor->activeInHierarchy());
+  walk(true, 1.5f);
+  EXPECT_GT(x(), 12) << "through the open door into the car park";
+}
+
+// Coming past the blue hatchback sets its alarm off once: the car's figure plays its alarm
+// (sag and flashing lights), whether or not he climbs onto it.
+TEST_F(CarPark, TheBlueCarsAlarmGoesOffOnceAsHeComesPast) {
+  auto* alarm = world().find("BlueCarAlarm")->get<SkeletalAnimationTriggerComponent>();
+  ASSERT_TRUE(alarm);
+  auto* rig = world().find("BlueCar")->getInChildren<eng::SkeletonRenderer>();
+  ASSERT_TRUE(rig);
+  EXPECT_NE(rig->track().current(), "animation2");
+  putSurvivor({32, kLow + 0.05f});
+  walk(true, 1.2f);
+  seconds(0.3f);
+  EXPECT_TRUE(alarm->isRan);
+  EXPECT_EQ(rig->track().current(), "animation2");
+  seconds(3);  // the alarm has run its course
+  ASSERT_TRUE(rig->setAnimation("animation", false));  // the car quiet again
+  putSurvivor({32, kLow + 0.05f});
+  walk(true, 1.2f);
+  seconds(0.3f);
+  EXPECT_NE(rig->track().current(), "animation2") << "it howls only the first time";
 }
 
 }  // namespace
