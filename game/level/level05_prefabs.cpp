@@ -70,6 +70,11 @@ eng::GameObject* buildKindZombie(LevelBuild& b, const MapObject& o) {
     if (auto* anim = zombie.getInChildren<eng::Animator>(true))
       if (auto c = chargeController(b.world())) anim->setController(c);
   if (o.boolProp("hidden", false)) {
+    // Kept under a holder of their own, so that no street culler adopts a figure that a
+    // mission shows when it wants (a culler takes only the zombies standing free).
+    auto* holder = b.world().find("MissionFigures");
+    if (!holder) holder = &b.world().create("MissionFigures");
+    zombie.setParent(holder, true);
     eng::Ref<eng::GameObject> z(&zombie);
     b.afterBuild([z] {
       if (z) z->setActive(false);

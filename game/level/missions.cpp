@@ -9,6 +9,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/controls.hpp"
+#include "game/enemies/enemy.hpp"
 #include "game/enemies/zombi_woman.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/level/mission_props.hpp"
@@ -485,6 +486,11 @@ void Mission05::tankDown() {
   state = 4000;
 }
 
+bool Mission05::tankDead() const {
+  const Enemy* e = zombyTank ? zombyTank->getInChildren<Enemy>(true) : nullptr;
+  return e && e->IsDie;
+}
+
 void Mission05::OnTankDead() {
   if (!panel() || state >= 4000) return;  // the first of the two reports ticks the line
   tankDown();
@@ -546,7 +552,8 @@ void Mission05::stateMachine() {
       }
       break;
     case 3000:
-      if (place(3)) tankDown();
+      // Its death and its place report both tick the line, whichever comes first.
+      if (place(3) || tankDead()) tankDown();
       break;
     case 4000:
       if (place(0)) {

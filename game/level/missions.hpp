@@ -168,6 +168,7 @@ class Mission05 final : public MissionBase {
  private:
   void stateMachine();
   void tankDown();
+  bool tankDead() const;
 };
 
 // The missions' state for the driver's dump: the mission in the scene, if any.

@@ -169,6 +169,30 @@ TEST_F(RailYard, ShotsThroughTheHydraulicStepNeitherSendItNorLeaveHimBehind) {
   EXPECT_NEAR(y(), 1.4f, 0.05f) << "on the loading bank, not left at its foot";
 }
 
+// A figure the mission shows when it wants stays out of any street culler laid over it; the
+// zombies standing free there are the culler's.
+class HiddenFigures : public level_test::LevelTest {};
+
+TEST_F(HiddenFigures, AHiddenFigureStaysOutOfTheStreetsCuller) {
+  build(level_test::mapWith(R"([
+    {"id":1,"name":"Street","type":"DynamicZombyInstancing","x":0,"y":-256,"width":1280,"height":512},
+    {"id":2,"name":"ZombieTank","type":"ZombieByKind","x":320,"y":0,"point":true,
+      "properties":[{"name":"kind","type":"string","value":"shield"},{"name":"hidden","type":"bool","value":true}]},
+    {"id":3,"name":"Walker","type":"ZombieByKind","x":640,"y":0,"point":true}])"));
+  auto* street = world().find("Street");
+  ASSERT_TRUE(street);
+  eng::GameObject* tank = nullptr;
+  world().forEachObject([&](eng::GameObject& g) {
+    if (g.name() == "ZombieTank") tank = &g;
+  });
+  ASSERT_TRUE(tank);
+  EXPECT_FALSE(tank->isChildOf(*street)) << "no culler switches the shield zombie on before its time";
+  EXPECT_FALSE(tank->activeSelf()) << "still hidden";
+  auto* walker = world().find("Walker");
+  ASSERT_TRUE(walker);
+  EXPECT_TRUE(walker->isChildOf(*street));
+}
+
 struct BrokenLift {
   const char* what;
   const char* object;
