@@ -35,6 +35,8 @@
 #include "engine/physics/layers.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/enemies/crowd.hpp"
+#include "game/enemies/zombie_builder.hpp"
 #include "game/level/cars.hpp"
 #include "game/level/level_prefabs.hpp"
 #include "game/level/lifts.hpp"
@@ -459,6 +461,10 @@ eng::GameObject* buildTruck(LevelBuild& b, const MapObject& o) {
   art(pic, "truck", 7);
   // Over the deck and a step ahead of it, where it meets what stands on the track.
   areaBox(truck, {o.size.x + 0.6f, kAreaHeight}, {o.size.x * 0.5f + 0.3f, kAreaHeight * 0.5f});
+  // On the layer of the areas that watch zombies: it meets their bodies (the "ZombyStack"
+  // route, one contact a zombie) and the survivor who boards it, not every hit area of a crowd.
+  EnsureEnemyLayers();
+  truck.setLayer(eng::layers().index(kZombieAreaLayer));
   nlohmann::json ride = {{"length", time},
                          {"tracks", {{{"path", ""}, {"property", "position"},
                                       {"keys", {{{"time", 0}, {"value", {0, 0}}}, {{"time", time}, {"value", {distance, 0}}}}}}}},
