@@ -253,5 +253,59 @@ TEST_F(CarPark, TheBlueCarsAlarmGoesOffOnceAsHeComesPast) {
   EXPECT_NE(rig->track().current(), "animation2") << "it howls only the first time";
 }
 
+// The areas that switch a car's bodies as he goes round it: the through-car area turns the car's
+// colliders and its extra objects on while he is in it and off (the alarm quiet again) when he
+// leaves; the on-car area enables the through-car area, the off-car area keeps it disabled.
+TEST_F(CarPark, TheCarsSwitchingAreasFollowHimInAndOut) {
+  auto area = [&](const char* name, eng::Vec2 at) -> eng::GameObject& {
+    auto& go = world().create(name);
+    go.transform().setPosition({at.x, at.y, 0});
+    go.add<eng::BoxCollider2D>(eng::Vec2{2, 2.5f}).setTrigger(true);
+    return go;
+  };
+  auto body = [&](const char* name) -> eng::Collider2D& {
+    auto& c = world().create(name).add<eng::BoxCollider2D>(eng::Vec2{1, 1});
+    c.setTrigger(true);
+    c.setEnabled(false);
+    return c;
+  };
+  auto* alarm = world().find("RedCar")->getInChildren<CarEffectController>();
+  auto* rig = world().find("RedCar")->getInChildren<eng::SkeletonRenderer>();
+  ASSERT_TRUE(alarm && rig);
+  auto& carCol = body("CarCollider");
+  auto& carTrig = body("CarTrigger");
+  auto& shown = world().create("Shown");
+  shown.setActive(false);
+  auto& through = area("Through", {140, kHigh + 1.25f}).add<ThroughCarEffect>();
+  through.CarCollider = &carCol;
+  through.CarTrigger = &carTrig;
+  through.MyCarEffect = alarm;
+  through.OnOffCols.emplace_back(&shown);
+  auto& gate = body("ThroughCarTrigger");
+  area("OnCar", {150, kHigh + 1.25f}).add<OnCarTrigger>().ThroughCarTrigger = &gate;
+  area("OffCar", {156, kHigh + 1.25f}).add<OffCarTrigger>().ThroughCarTrigger = &gate;
+
+  putSurvivor({140, kHigh + 0.05f});
+  frames(3);
+  EXPECT_TRUE(carCol.enabled() && carTrig.enabled());
+  EXPECT_TRUE(shown.activeSelf());
+  ASSERT_TRUE(rig->setAnimation("animation2", false));  // the alarm going
+  putSurvivor({145, kHigh + 0.05f});
+  frames(3);
+  EXPECT_FALSE(carCol.enabled() || carTrig.enabled());
+  EXPECT_FALSE(shown.activeSelf());
+  EXPECT_EQ(rig->track().current(), "animation") << "quiet again";
+
+  putSurvivor({150, kHigh + 0.05f});
+  frames(3);
+  EXPECT_TRUE(gate.enabled());
+  putSurvivor({156, kHigh + 0.05f});
+  frames(3);
+  EXPECT_FALSE(gate.enabled());
+  gate.setEnabled(true);  // something else turns it on while he stands there
+  frames(3);
+  EXPECT_FALSE(gate.enabled()) << "kept off every step he stays";
+}
+
 }  // namespace
 }  // namespace holdout
