@@ -263,17 +263,21 @@ void UiSystem::routeBindings() {
   std::erase_if(bindings_, [](const KeyBinding& b) { return !b.control; });
   auto copy = bindings_;
   for (auto& b : copy) {
-    bool down, up;
+    bool down, up, held;
     if (b.source == Source::Key) {
       down = in.keyDown(Key(b.code));
       up = in.keyUp(Key(b.code));
+      held = in.keyHeld(Key(b.code));
     } else {
-      bool held = in.padHeld(PadButton(b.code));
+      held = in.padHeld(PadButton(b.code));
       down = held && !padWasHeld_[std::size_t(b.code)];
       up = !held && padWasHeld_[std::size_t(b.code)];
     }
     Selectable* s = b.control.get();
-    if (down && s && s->isInteractive()) beginPress(b.source, b.code, *s);
+    // A key that is still down takes its control up again whenever the control can be pressed:
+    // a press dropped while the control was hidden (a pause page, the level's end) or locked
+    // would otherwise leave a held arrow key doing nothing until it is let go and pressed anew.
+    if ((down || held) && s && s->isInteractive()) beginPress(b.source, b.code, *s);
     // A key is not aimed, so letting go always counts as letting go over the control.
     if (up) endPress(b.source, b.code, true);
   }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/anim/skeleton_renderer.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
@@ -130,7 +132,16 @@ eng::Task SkeletalAnimationTriggerComponent::Act() {
 
 void SkeletalAnimationTriggerComponent::startAnimation() {
   if (!soundPath.empty()) SoundManager::PlaySound(soundPath, loop, soundPitch);
-  playOn(anim ? anim.get() : &gameObject(), animationName, loop);
+  eng::GameObject* target = anim ? anim.get() : &gameObject();
+  // A prop drawn as a rig (a parked car) plays its figure's animation; a code-driven prop its motion.
+  if (!target->get<PropAnim>())
+    if (auto* rig = target->getInChildren<eng::SkeletonRenderer>()) {
+      if (!rig->setAnimation(animationName, loop))
+        eng::log::warn("SkeletalAnimationTriggerComponent \"" + gameObject().name() + "\": the figure of \"" +
+                       target->name() + "\" has no animation \"" + animationName + "\"");
+      return;
+    }
+  playOn(target, animationName, loop);
 }
 
 // ---- SoundTrigger ----

@@ -36,40 +36,18 @@ namespace holdout {
 
 namespace {
 
-// The shield zombie's charge needs a "run" state entered by "Run" and left by its slam or the
-// end of the charge; the figure's own controller has none, so the shield zombie gets that
-// controller with the charge added, read from the same file so the two never drift apart.
-std::shared_ptr<const eng::AnimatorController> chargeController(eng::World& w) {
-  static std::weak_ptr<const eng::AnimatorController> cached;
-  if (auto c = cached.lock()) return c;
-  auto text = w.engine().resources().readText("animators/zombie.json");
-  if (!text) return nullptr;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.contains("states") || !j.contains("parameters") || !j.contains("transitions")) return nullptr;
-  j["parameters"].push_back({{"name", "Run"}, {"type", "trigger"}});
-  j["parameters"].push_back({{"name", "ShieldAttack"}, {"type", "trigger"}});
-  j["states"].push_back({{"name", "run"}, {"motion", {{"rig", "walk"}}}, {"speed", 2.2}, {"loop", true}});
-  auto& t = j["transitions"];
-  t.push_back({{"from", "any"}, {"to", "run"}, {"conditions", {{{"param", "Run"}}, {{"param", "isDie"}, {"op", "false"}}}}, {"duration", 0.1}});
-  t.push_back({{"from", "run"}, {"to", "attack"}, {"conditions", {{{"param", "ShieldAttack"}}}}, {"duration", 0.05}});
-  t.push_back({{"from", "run"}, {"to", "attack"}, {"conditions", {{{"param", "isAttack"}, {"op", "true"}}}}, {"duration", 0.05}});
-  t.push_back({{"from", "run"}, {"to", "walk"}, {"conditions", {{{"param", "isWalk"}, {"op", "true"}}}}, {"duration", 0.1}});
-  t.push_back({{"from", "run"}, {"to", "idle"}, {"conditions", {{{"param", "isIdle"}, {"op", "true"}}}}, {"duration", 0.1}});
-  auto c = eng::loadAnimatorController(j.dump(), "animators/zombie_charge.json");
-  cached = c;
-  return c;
-}
-
 eng::GameObject* buildKindZombie(LevelBuild& b, const MapObject& o) {
   const ZombieKind kind = ZombieKindFrom(o.stringProp("kind", "standard")).value_or(ZombieKind::Standard);
   ZombieSetup s = ZombieSetupFor(kind);
   s.faceLeft = o.boolProp("faceLeft", false);
   auto& zombie = BuildZombie(b.world(), o.position, s);
   if (!o.name.empty()) zombie.setName(o.name);
-  if (kind == ZombieKind::Shield)
-    if (auto* anim = zombie.getInChildren<eng::Animator>(true))
-      if (auto c = chargeController(b.world())) anim->setController(c);
   if (o.boolProp("hidden", false)) {
+    // Kept under a holder of their own, so that no street culler adopts a figure that a
+    // mission shows when it wants (a culler takes only the zombies standing free).
+    auto* holder = b.world().find("MissionFigures");
+    if (!holder) holder = &b.world().create("MissionFigures");
+    zombie.setParent(holder, true);
     eng::Ref<eng::GameObject> z(&zombie);
     b.afterBuild([z] {
       if (z) z->setActive(false);

@@ -35,6 +35,8 @@
 #include "engine/physics/layers.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/enemies/crowd.hpp"
+#include "game/enemies/zombie_builder.hpp"
 #include "game/level/cars.hpp"
 #include "game/level/level_prefabs.hpp"
 #include "game/level/lifts.hpp"
@@ -109,6 +111,16 @@ eng::GameObject& deck(eng::GameObject& parent, float width, const char* look = "
   return p;
 }
 
+// The kick switch and the trip sound read alike for every lift; each names its sound its own way.
+template <class Lift>
+void kickAndSound(Lift& lift, std::string Lift::*sound, const char* soundKey, const MapObject& o) {
+  lift.isKick = o.boolProp("isKick", false);
+  lift.isSound = o.boolProp("isSound", true);
+  lift.*sound = o.stringProp(soundKey, lift.*sound);
+  lift.soundPitch = o.floatProp("soundPitch", lift.soundPitch);
+  lift.isLoop = o.boolProp("isLoop", false);
+}
+
 std::string needRect(const MapObject& o, const char* what) {
   return o.isRect() ? std::string() : "a \"" + o.cls + "\" is a rectangle (" + what + ")";
 }
@@ -146,11 +158,7 @@ eng::GameObject* buildElevator(LevelBuild& b, const MapObject& o) {
   lift.elevatorWaypoints = ParseStops(o.stringProp("stops"), nullptr);
   lift.elevatorTime = o.floatProp("elevatorTime", lift.elevatorTime);
   lift.currentWaypointIndex = o.intProp("currentWaypointIndex", 0);
-  lift.isKick = o.boolProp("isKick", false);
-  lift.isSound = o.boolProp("isSound", true);
-  lift.soundPath = o.stringProp("soundPath", lift.soundPath);
-  lift.soundPitch = o.floatProp("soundPitch", lift.soundPitch);
-  lift.isLoop = o.boolProp("isLoop", false);
+  kickAndSound(lift, &ElevatorControl::soundPath, "soundPath", o);
   lift.isRope = o.boolProp("isRope", false);
   areaBox(platform, {o.size.x, kAreaHeight}, {0, kAreaHeight * 0.5f});
   if (lift.isKick) art(child(platform, "Switch", {o.size.x * 0.5f - 0.3f, 0}), "kick_switch", 7);
@@ -258,11 +266,7 @@ eng::GameObject* buildElevatorAnim(LevelBuild& b, const MapObject& o) {
   const float rise = o.floatProp("rise", 4), time = o.floatProp("time", 3);
   auto& lift = platform.add<ElevatorAnim>();
   lift.paramType = o.intProp("paramType", 1) == 0 ? ElevatorAnim::ParameterType::Boolean : ElevatorAnim::ParameterType::Trigger;
-  lift.isKick = o.boolProp("isKick", false);
-  lift.isSound = o.boolProp("isSound", true);
-  lift.soundName = o.stringProp("soundName", lift.soundName);
-  lift.soundPitch = o.floatProp("soundPitch", lift.soundPitch);
-  lift.isLoop = o.boolProp("isLoop", false);
+  kickAndSound(lift, &ElevatorAnim::soundName, "soundName", o);
   lift.isOneWay = o.boolProp("isOneWay", false);
   lift.isOnetime = o.boolProp("isOnetime", false);
   lift.isReturning = o.boolProp("isReturning", true);
@@ -359,31 +363,23 @@ CarParts carBase(LevelBuild& b, const MapObject& o, const char* fallback) {
   return {&car, &box};
 }
 
+// The two parked cars share their figure, body and timings; the one passable until he stands
+// on it (CarCollision2) starts with its body open, the other solid.
 template <class Car>
-void carTimings(Car& c, const MapObject& o) {
+eng::GameObject* buildParkedCar(LevelBuild& b, const MapObject& o, bool solid) {
+  auto parts = carBase(b, o, "Car");
+  auto& c = parts.car->add<Car>();
+  c.col = parts.body;
   c.tt0 = o.floatProp("tt0", c.tt0);
   c.changeOrder = o.boolProp("changeOrder", false);
   c.orderBack = o.intProp("orderBack", 3);
   c.orderFront = o.intProp("orderFront", 40);
-}
-
-eng::GameObject* buildCar2(LevelBuild& b, const MapObject& o) {
-  auto parts = carBase(b, o, "Car");
-  auto& c = parts.car->add<CarCollision2>();
-  c.col = parts.body;
-  carTimings(c, o);
-  SetCarBodySolid(*parts.body, false);
+  SetCarBodySolid(*parts.body, solid);
   return parts.car;
 }
 
-eng::GameObject* buildCar(LevelBuild& b, const MapObject& o) {
-  auto parts = carBase(b, o, "Car");
-  auto& c = parts.car->add<CarCollision>();
-  c.col = parts.body;
-  carTimings(c, o);
-  SetCarBodySolid(*parts.body, true);
-  return parts.car;
-}
+eng::GameObject* buildCar2(LevelBuild& b, const MapObject& o) { return buildParkedCar<CarCollision2>(b, o, false); }
+eng::GameObject* buildCar(LevelBuild& b, const MapObject& o) { return buildParkedCar<CarCollision>(b, o, true); }
 
 eng::GameObject* buildCarActive(LevelBuild& b, const MapObject& o) {
   auto parts = carBase(b, o, "Car");
@@ -465,6 +461,10 @@ eng::GameObject* buildTruck(LevelBuild& b, const MapObject& o) {
   art(pic, "truck", 7);
   // Over the deck and a step ahead of it, where it meets what stands on the track.
   areaBox(truck, {o.size.x + 0.6f, kAreaHeight}, {o.size.x * 0.5f + 0.3f, kAreaHeight * 0.5f});
+  // On the layer of the areas that watch zombies: it meets their bodies (the "ZombyStack"
+  // route, one contact a zombie) and the survivor who boards it, not every hit area of a crowd.
+  EnsureEnemyLayers();
+  truck.setLayer(eng::layers().index(kZombieAreaLayer));
   nlohmann::json ride = {{"length", time},
                          {"tracks", {{{"path", ""}, {"property", "position"},
                                       {"keys", {{{"time", 0}, {"value", {0, 0}}}, {{"time", time}, {"value", {distance, 0}}}}}}}},

@@ -268,13 +268,14 @@ void ElevatorAnim::fire() {
 void ElevatorAnim::onTriggerStay(eng::Collider2D& other) {
   if (other.gameObject().layer() != activationLayer || !plCntrl || !plCntrl->CanJump || !col) return;
   eng::Transform* p = transformOf(playerTransf);
-  if (!p || std::abs(p->position().x - col->bounds().center().x) > kCentreReach) return;
+  if (!p) return;
   if (isActivated) {
-    // Something else leaving the area may have set him down mid-trip; standing on the lift he
-    // rides it again rather than being left hanging where it was.
+    // Something else leaving the area may have set him down mid-trip; standing anywhere on the
+    // lift he rides it again rather than being left behind or hanging where it was.
     if (IsPlayerCollider(other) && !RidesProp(gameObject(), p)) BoardProp(gameObject(), p);
     return;
   }
+  if (std::abs(p->position().x - col->bounds().center().x) > kCentreReach) return;
   BoardProp(gameObject(), p);
   isActivated = true;
   if (isKick) KickSwitch();
@@ -284,8 +285,12 @@ void ElevatorAnim::onTriggerStay(eng::Collider2D& other) {
   fire();
 }
 
-void ElevatorAnim::onTriggerExit(eng::Collider2D& /*other*/) {
+void ElevatorAnim::onTriggerExit(eng::Collider2D& other) {
   LeaveProp(gameObject(), transformOf(playerTransf));
+  // Only its rider leaving sends the lift back. The survivor's own bullets, the ground it
+  // passes or a zombie crossing the area used to turn it round too, so an idle step went up
+  // and down under his fire and a riding one left him behind.
+  if (!isActivated || other.gameObject().layer() != activationLayer) return;
   if (animator) {
     const auto info = animator->currentState();
     if (info.valid() && info.normalizedTime > kFinishedAt) isFinished = true;

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/controls.hpp"
+#include "game/enemies/enemy.hpp"
 #include "game/enemies/zombi_woman.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/level/mission_props.hpp"
@@ -93,6 +94,36 @@ void MissionBase::offer(const std::string& line1, const std::string& line2, bool
   panel()->SetTaskLocalized("Task", line1, line2, selectOrOk);
 }
 
+bool MissionBase::radioCall(int radioPlace, bool near, bool ringLate) {
+  auto ring = [this] {
+    panel()->SetReward(reward);
+    panel()->RadioOn();
+  };
+  if (state == 0) {
+    if (!place(radioPlace)) return false;
+    if (!ringLate) ring();
+    state = 1000;
+    return false;
+  }
+  if (ringLate && state == 1000) {
+    ring();
+    state = 1100;
+    return false;
+  }
+  return state == (ringLate ? 1100 : 1000) && answered(near, 0);
+}
+
+bool MissionBase::answered(bool near, int idle) {
+  if (!near) {
+    panel()->RadioOff();
+    state = idle;
+    return false;
+  }
+  if (!panel()->GetRadioTap()) return false;
+  panel()->RadioOff();
+  return true;
+}
+
 void MissionBase::payReward(int amount) {
   SoundManager::PlaySound("Interface/Coins");
   panel()->HideTask();
@@ -148,24 +179,12 @@ void Mission01::update() {
 void Mission01::stateMachine() {
   auto& tp = *panel();
   const bool near = std::fabs(barPositionX - playerX()) <= kRadioRadius;
+  if (radioCall(0, near, false)) {
+    offer("Task01_1", "Task01_2", true);
+    state = 1100;
+    return;
+  }
   switch (state) {
-    case 0:
-      if (place(0)) {
-        tp.RadioOn();
-        tp.SetReward(reward);
-        state = 1000;
-      }
-      break;
-    case 1000:
-      if (!near) {
-        tp.RadioOff();
-        state = 0;
-      } else if (tp.GetRadioTap()) {
-        tp.RadioOff();
-        offer("Task01_1", "Task01_2", true);
-        state = 1100;
-      }
-      break;
     case 1100:
       switch (tp.GetBtn()) {
         case 2:
@@ -199,11 +218,7 @@ void Mission01::stateMachine() {
       }
       break;
     case 3100:
-      if (!near) {
-        tp.RadioOff();
-        state = 3000;
-      } else if (tp.GetRadioTap()) {
-        tp.RadioOff();
+      if (answered(near, 3000)) {
         offer("Task01_3", "", false);
         state = 3200;
       }
@@ -281,24 +296,11 @@ void Mission02::openContainer(bool kicked) {
 void Mission02::stateMachine() {
   auto& tp = *panel();
   const bool near = std::fabs(campPositionX - playerX()) <= kRadioRadius;
+  if (radioCall(1, near, true)) {
+    state = 1200;
+    return;
+  }
   switch (state) {
-    case 0:
-      if (place(1)) state = 1000;
-      break;
-    case 1000:
-      tp.SetReward(reward);
-      tp.RadioOn();
-      state = 1100;
-      break;
-    case 1100:
-      if (!near) {
-        tp.RadioOff();
-        state = 0;
-      } else if (tp.GetRadioTap()) {
-        tp.RadioOff();
-        state = 1200;
-      }
-      break;
     case 1200:
       offer("Task02_1", "", true);
       state = 1300;
@@ -347,15 +349,9 @@ void Mission02::stateMachine() {
       }
       break;
     case 4100:
-      if (!near) {
-        tp.RadioOff();
-        state = 4000;
-      } else if (tp.GetRadioTap()) {
-        state = 4200;
-      }
+      if (answered(near, 4000)) state = 4200;
       break;
     case 4200:
-      tp.RadioOff();
       tp.SetStatusLocalized(1, "Status02_2", true, true);
       offer("Task02_3", "", false);
       if (oWinkie) {
@@ -421,25 +417,13 @@ void Mission04::stateMachine() {
   const float at = triggerTransf ? triggerTransf->transform().position().x : gameObject().transform().position().x;
   const bool near = std::fabs(at - playerX()) <= distance;
   auto* im = InterfaceManager::s.get();
+  if (radioCall(0, near, false)) {
+    enablePay(im && im->money >= reward);
+    offer("Task04", "", true);
+    state = 1100;
+    return;
+  }
   switch (state) {
-    case 0:
-      if (place(0)) {
-        tp.SetReward(reward);
-        tp.RadioOn();
-        state = 1000;
-      }
-      break;
-    case 1000:
-      if (!near) {
-        tp.RadioOff();
-        state = 0;
-      } else if (tp.GetRadioTap()) {
-        enablePay(im && im->money >= reward);
-        tp.RadioOff();
-        offer("Task04", "", true);
-        state = 1100;
-      }
-      break;
     case 1100:
       switch (tp.GetBtn()) {
         case 2:
@@ -502,6 +486,11 @@ void Mission05::tankDown() {
   state = 4000;
 }
 
+bool Mission05::tankDead() const {
+  const Enemy* e = zombyTank ? zombyTank->getInChildren<Enemy>(true) : nullptr;
+  return e && e->IsDie;
+}
+
 void Mission05::OnTankDead() {
   if (!panel() || state >= 4000) return;  // the first of the two reports ticks the line
   tankDown();
@@ -526,24 +515,11 @@ bool Mission05::handleMessage(std::string_view name, const eng::MessageArg& arg)
 void Mission05::stateMachine() {
   auto& tp = *panel();
   const bool near = std::fabs(campPositionX - playerX()) <= kRadioRadius;
+  if (radioCall(0, near, true)) {
+    state = 1200;
+    return;
+  }
   switch (state) {
-    case 0:
-      if (place(0)) state = 1000;
-      break;
-    case 1000:
-      tp.SetReward(reward);
-      tp.RadioOn();
-      state = 1100;
-      break;
-    case 1100:
-      if (!near) {
-        tp.RadioOff();
-        state = 0;
-      } else if (tp.GetRadioTap()) {
-        tp.RadioOff();
-        state = 1200;
-      }
-      break;
     case 1200:
       offer("Task05_1", "", true);
       state = 1300;
@@ -576,7 +552,8 @@ void Mission05::stateMachine() {
       }
       break;
     case 3000:
-      if (place(3)) tankDown();
+      // Its death and its place report both tick the line, whichever comes first.
+      if (place(3) || tankDead()) tankDown();
       break;
     case 4000:
       if (place(0)) {
@@ -585,15 +562,9 @@ void Mission05::stateMachine() {
       }
       break;
     case 4100:
-      if (!near) {
-        tp.RadioOff();
-        state = 4000;
-      } else if (tp.GetRadioTap()) {
-        state = 4200;
-      }
+      if (answered(near, 4000)) state = 4200;
       break;
     case 4200:
-      tp.RadioOff();
       tp.SetStatusLocalized(1, "Status05_2", true, true);
       offer("Task05_3", "", false);
       state = 4300;

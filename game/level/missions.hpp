@@ -65,6 +65,14 @@ class MissionBase : public eng::Behaviour, public MissionStateSource {
   // State 5000: both status lines cleared once the timer ran out.
   void clearStatusWhenDue();
   void offer(const std::string& line1, const std::string& line2, bool selectOrOk);
+  // The radio's first call, the same in every mission: state 0 waits for the survivor at
+  // `radioPlace`; the radio then rings with the reward shown while he stays near it, and falls
+  // silent (back to 0) when he walks away. A mission that rings a frame after the place
+  // (`ringLate`) passes through 1000 and rings in 1100, else it rings in 1000. True on the frame
+  // he taps it: the radio is off again and the mission goes on to its offer.
+  bool radioCall(int radioPlace, bool near, bool ringLate);
+  // A ringing radio: silent and back to `idle` when he walks away; true when he taps it.
+  bool answered(bool near, int idle);
   // Place `exitPlace` ends the level with the survivor running on; place `stopPlace` stops him.
   bool endAtExit(int exitPlace, int stopPlace);
   void missing(const std::string& what);
@@ -160,6 +168,7 @@ class Mission05 final : public MissionBase {
  private:
   void stateMachine();
   void tankDown();
+  bool tankDead() const;
 };
 
 // The missions' state for the driver's dump: the mission in the scene, if any.

@@ -236,6 +236,54 @@ TEST_F(UiPointerTest, AHeldButtonThatIsHiddenIsReleasedWithoutAClick) {
   EXPECT_EQ(c, (Counts{1, 1, 0}));
 }
 
+TEST_F(UiPointerTest, AKeyStillDownTakesItsButtonUpAgainOnceItIsShownOrUnlocked) {
+  // The pause page hides the arrows under a held key and takes their press away; the key is
+  // still down when the page goes, so the arrow is held again without a new press of the key.
+  auto& hud = canvas();
+  auto& panel = element(hud, "DownPanel", {640, 600}, {1280, 240});
+  auto& right = button(panel, "ArrowRight", {300, 120});
+  Counts c;
+  c.watch(right);
+  ui->bindKey(eng::Key::Right, right);
+  engine().input().queueKey(eng::Key::Right, true);
+  frames(1);
+  ASSERT_TRUE(right.isPressed());
+
+  panel.setActive(false);
+  frames(5);
+  EXPECT_FALSE(right.isPressed());
+  EXPECT_EQ(c, (Counts{1, 1, 0}));
+  panel.setActive(true);
+  frames(1);
+  EXPECT_TRUE(right.isPressed());
+  EXPECT_EQ(c, (Counts{2, 1, 0}));
+
+  // Locked while held: nothing, then held again once it may be pressed.
+  right.setInteractable(false);
+  frames(1);
+  EXPECT_TRUE(right.isPressed());  // a lock does not end a press that stands
+  engine().input().queueKey(eng::Key::Right, false);
+  frames(1);
+  EXPECT_EQ(c, (Counts{2, 2, 0}));  // let go on a locked button: no click
+  engine().input().queueKey(eng::Key::Right, true);
+  frames(3);
+  EXPECT_FALSE(right.isPressed());
+  right.setInteractable(true);
+  frames(1);
+  EXPECT_TRUE(right.isPressed());
+  EXPECT_EQ(c, (Counts{3, 2, 0}));
+
+  // Let go while hidden: the press ends without a click and nothing comes back on showing.
+  panel.setActive(false);
+  frames(1);
+  engine().input().queueKey(eng::Key::Right, false);
+  frames(1);
+  panel.setActive(true);
+  frames(2);
+  EXPECT_FALSE(right.isPressed());
+  EXPECT_EQ(c, (Counts{3, 3, 0}));
+}
+
 TEST_F(UiPointerTest, PointersAreMappedThroughTheLetterbox) {
   // A window twice as wide as 16:9 shows the canvas in its middle half.
   engine().input().setWindowSize({2560, 720});

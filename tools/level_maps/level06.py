@@ -59,7 +59,7 @@ m.rect(ground, "Ground", "EastWall", EAST, HIGH, EAST + 2, 12.0, look="concrete"
 m.rect(props, "UndergroundParkingDoor", "ParkingDoor", 9.7, LOW, 10.3, LOW + 3.2)
 m.rect(props, "CarCollision2", "RedCar", 20.0, LOW, 24.0, LOW + 1.2, sprite="car_sedan_red", alarm=True,
        changeOrder=True)
-m.rect(props, "CarActive", "BlueCar", 38.0, LOW, 42.0, LOW + 1.2, sprite="car_hatch_blue", flipX=True)
+blue = m.rect(props, "CarActive", "BlueCar", 38.0, LOW, 42.0, LOW + 1.2, sprite="car_hatch_blue", flipX=True)
 m.rect(props, "CarCollision", "GreenCar", 56.0, LOW, 60.0, LOW + 1.2, sprite="car_sedan_green", alarm=True)
 m.rect(props, "CarCollision2", "WhiteVan", 118.0, HIGH, 122.0, HIGH + 1.45, sprite="car_van_white", alarm=True,
        changeOrder=True)
@@ -79,5 +79,10 @@ for x, kind in ((16, "standard"), (28, "standard"), (33, "tramp"), (46, "standar
 for x, kind in ((97, "standard"), (104, "tramp"), (110, "shooter"), (127, "standard"), (133, "tramp"),
                 (146, "shooter"), (152, "tramp"), (158, "standard")):
     m.point(zombies, "ZombieByKind", "Zombie", float(x), HIGH, kind=kind, faceLeft=True)
+
+# The blue hatchback's alarm goes off as he comes past it on the deck: it sags, its lights flash and
+# it howls, whether he climbs it or not.
+m.rect(triggers, "SkeletalAnimationTriggerComponent", "BlueCarAlarm", 35.0, LOW, 37.0, LOW + 2.0,
+       animationName="animation2", isKick=False, anim=blue, soundPath="GameSounds/fallon auto")
 
 m.write(os.path.join(os.path.dirname(__file__), "..", "..", "content", "maps", "Level06.tmj"))

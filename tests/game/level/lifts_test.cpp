@@ -11,6 +11,9 @@
 #include "game/level/cars.hpp"
 #include "game/level/level_test_support.hpp"
 #include "game/level/lifts.hpp"
+#include "game/level/props.hpp"
+#include "engine/anim/skeleton_renderer.hpp"
+#include "game/level/anim_triggers.hpp"
 
 namespace holdout {
 namespace {
@@ -210,6 +213,98 @@ TEST_F(CarPark, ACarIsPassableBesideHimAndSolidUnderHim) {
   seconds(1);
   EXPECT_FALSE(red->active) << "half a second after he got off";
   EXPECT_TRUE(red->col->isTrigger());
+}
+
+// The roller door at the car park's mouth stops him until he kicks it from the street; then it is
+// up and the way in is open.
+TEST_F(CarPark, TheRollerDoorHoldsHimUntilHeKicksItOpen) {
+  auto* door = world().find("ParkingDoor")->get<UndergroundParkingDoor>();
+  ASSERT_TRUE(door);
+  ASSERT_TRUE(door->closedDoor && door->opennedDoor);
+  EXPECT_TRUE(door->closedDoor->activeInHierarchy());
+  EXPECT_FALSE(door->opennedDoor->activeInHierarchy());
+  putSurvivor({6, kLow + 0.05f});
+  walk(true, 3);
+  EXPECT_TRUE(door->isActivated) << "kicked as he reached it";
+  EXPECT_FALSE(door->closedDoor->activeInHierarchy());
+  EXPECT_TRUE(door->opennedDoor->activeInHierarchy());
+  walk(true, 1.5f);
+  EXPECT_GT(x(), 12) << "through the open door into the car park";
+}
+
+// Coming past the blue hatchback sets its alarm off once: the car's figure plays its alarm
+// (sag and flashing lights), whether or not he climbs onto it.
+TEST_F(CarPark, TheBlueCarsAlarmGoesOffOnceAsHeComesPast) {
+  auto* alarm = world().find("BlueCarAlarm")->get<SkeletalAnimationTriggerComponent>();
+  ASSERT_TRUE(alarm);
+  auto* rig = world().find("BlueCar")->getInChildren<eng::SkeletonRenderer>();
+  ASSERT_TRUE(rig);
+  EXPECT_NE(rig->track().current(), "animation2");
+  putSurvivor({32, kLow + 0.05f});
+  walk(true, 1.2f);
+  seconds(0.3f);
+  EXPECT_TRUE(alarm->isRan);
+  EXPECT_EQ(rig->track().current(), "animation2");
+  seconds(3);  // the alarm has run its course
+  ASSERT_TRUE(rig->setAnimation("animation", false));  // the car quiet again
+  putSurvivor({32, kLow + 0.05f});
+  walk(true, 1.2f);
+  seconds(0.3f);
+  EXPECT_NE(rig->track().current(), "animation2") << "it howls only the first time";
+}
+
+// The areas that switch a car's bodies as he goes round it: the through-car area turns the car's
+// colliders and its extra objects on while he is in it and off (the alarm quiet again) when he
+// leaves; the on-car area enables the through-car area, the off-car area keeps it disabled.
+TEST_F(CarPark, TheCarsSwitchingAreasFollowHimInAndOut) {
+  auto area = [&](const char* name, eng::Vec2 at) -> eng::GameObject& {
+    auto& go = world().create(name);
+    go.transform().setPosition({at.x, at.y, 0});
+    go.add<eng::BoxCollider2D>(eng::Vec2{2, 2.5f}).setTrigger(true);
+    return go;
+  };
+  auto body = [&](const char* name) -> eng::Collider2D& {
+    auto& c = world().create(name).add<eng::BoxCollider2D>(eng::Vec2{1, 1});
+    c.setTrigger(true);
+    c.setEnabled(false);
+    return c;
+  };
+  auto* alarm = world().find("RedCar")->getInChildren<CarEffectController>();
+  auto* rig = world().find("RedCar")->getInChildren<eng::SkeletonRenderer>();
+  ASSERT_TRUE(alarm && rig);
+  auto& carCol = body("CarCollider");
+  auto& carTrig = body("CarTrigger");
+  auto& shown = world().create("Shown");
+  shown.setActive(false);
+  auto& through = area("Through", {140, kHigh + 1.25f}).add<ThroughCarEffect>();
+  through.CarCollider = &carCol;
+  through.CarTrigger = &carTrig;
+  through.MyCarEffect = alarm;
+  through.OnOffCols.emplace_back(&shown);
+  auto& gate = body("ThroughCarTrigger");
+  area("OnCar", {150, kHigh + 1.25f}).add<OnCarTrigger>().ThroughCarTrigger = &gate;
+  area("OffCar", {156, kHigh + 1.25f}).add<OffCarTrigger>().ThroughCarTrigger = &gate;
+
+  putSurvivor({140, kHigh + 0.05f});
+  frames(3);
+  EXPECT_TRUE(carCol.enabled() && carTrig.enabled());
+  EXPECT_TRUE(shown.activeSelf());
+  ASSERT_TRUE(rig->setAnimation("animation2", false));  // the alarm going
+  putSurvivor({145, kHigh + 0.05f});
+  frames(3);
+  EXPECT_FALSE(carCol.enabled() || carTrig.enabled());
+  EXPECT_FALSE(shown.activeSelf());
+  EXPECT_EQ(rig->track().current(), "animation") << "quiet again";
+
+  putSurvivor({150, kHigh + 0.05f});
+  frames(3);
+  EXPECT_TRUE(gate.enabled());
+  putSurvivor({156, kHigh + 0.05f});
+  frames(3);
+  EXPECT_FALSE(gate.enabled());
+  gate.setEnabled(true);  // something else turns it on while he stands there
+  frames(3);
+  EXPECT_FALSE(gate.enabled()) << "kept off every step he stays";
 }
 
 }  // namespace

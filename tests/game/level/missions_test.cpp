@@ -7,6 +7,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/ui.hpp"
 #include "mission_fixture.hpp"
+#include "game/enemies/enemy.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/level/missions.hpp"
 #include "game/player/hud_layout.hpp"
@@ -239,6 +240,70 @@ TEST_F(MissionTest, OnTankDeadAloneIsEnough) {
   world().find("Mission05")->sendMessage("OnTankDead");
   EXPECT_EQ(m.state, 4000);
   EXPECT_TRUE(panel().statusTicked(0));
+}
+
+// Every mission's radio calls the same way: it rings at its place, falls silent and starts over
+// when he walks away, rings again when he comes back, and tapped it gives way to the offer.
+TEST_F(MissionTest, EveryRadioRingsAtItsPlaceStopsWhenHeWalksAwayAndOffersWhenTapped) {
+  struct Case {
+    const char* mission;
+    const char* map;
+    int radioPlace;
+  };
+  for (const Case& c : {Case{"Mission01", kMission01, 0}, Case{"Mission02", kMission02, 1},
+                        Case{"Mission04", kMission04, 0}, Case{"Mission05", kMission05, 0}}) {
+    SCOPED_TRACE(c.mission);
+    enter(c.map);
+    auto* m = world().find(c.mission)->get<MissionBase>();
+    ASSERT_TRUE(m);
+    reach(c.radioPlace, 3);
+    EXPECT_TRUE(shown("Radio")) << "it rings at its place";
+    EXPECT_FALSE(shown("Panel"));
+    PlayerControl::s->body->setPosition({25, -0.9f});  // out of every radio's reach
+    frames(3);
+    EXPECT_FALSE(shown("Radio")) << "silent once he walks away";
+    EXPECT_EQ(m->state, 0);
+    PlayerControl::s->body->setPosition({0, -0.9f});
+    frames(3);
+    EXPECT_FALSE(shown("Radio")) << "only his reaching the place rings it";
+    reach(c.radioPlace, 3);
+    EXPECT_TRUE(shown("Radio")) << "rings again";
+    click("Radio");
+    frames(2);
+    EXPECT_FALSE(shown("Radio"));
+    EXPECT_TRUE(shown("Panel/Accept")) << "the offer";
+    EXPECT_TRUE(shown("Panel/Decline"));
+    EXPECT_FALSE(m->rewardPaid());
+  }
+}
+
+// The shield zombie's death ticks the first line by itself, once it has been sent for; dead
+// before that it ticks nothing.
+TEST_F(MissionTest, TheShieldZombiesDeathTicksTheFirstLineOnceItIsSentFor) {
+  enter(R"(,
+    {"id":20,"type":"Mission05","x":0,"y":0,"point":true,"properties":[{"name":"campPositionX","type":"float","value":0},
+      {"name":"blockCol","type":"object","value":22},{"name":"activationCol","type":"object","value":22},
+      {"name":"anim","type":"object","value":22},{"name":"zombyTank","type":"object","value":23}]},
+    {"id":22,"name":"Lift","type":"Marker","x":0,"y":-64,"point":true},
+    {"id":23,"name":"ZombieTank","type":"ZombieByKind","x":1280,"y":64,"point":true,
+      "properties":[{"name":"kind","type":"string","value":"shield"},{"name":"hidden","type":"bool","value":true}]})");
+  auto& m = named<Mission05>("Mission05");
+  ASSERT_TRUE(m.zombyTank);
+  auto* tank = m.zombyTank->getInChildren<Enemy>(true);
+  ASSERT_TRUE(tank);
+  reach(0);
+  click("Radio");
+  click("Panel/Accept");
+  click("Panel/OK");
+  ASSERT_EQ(m.state, 3000);
+  frames(10);
+  EXPECT_EQ(m.state, 3000) << "alive, it ticks nothing";
+  tank->IsDie = true;
+  frames(2);
+  EXPECT_EQ(m.state, 4000);
+  EXPECT_TRUE(panel().statusTicked(0));
+  reach(3);  // its place reported as well changes nothing more
+  EXPECT_EQ(m.state, 4000);
 }
 
 // ---- The map check ----

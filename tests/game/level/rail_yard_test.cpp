@@ -138,6 +138,61 @@ TEST_F(RailYard, SomethingElseLeavingTheHydraulicStepCannotStrandHim) {
   EXPECT_LT(gap, 0.3f) << "he stays on the deck";
 }
 
+// His own bullets fly through the step's area as he walks up to it firing. Things that are
+// not him going through neither send an idle step off nor turn a riding one back: he walks on
+// firing and is carried up to the bank.
+TEST_F(RailYard, ShotsThroughTheHydraulicStepNeitherSendItNorLeaveHimBehind) {
+  auto* lift = world().find("LoadingStep")->getInChildren<ElevatorAnim>();
+  ASSERT_TRUE(lift);
+  const float bottom = lift->gameObject().transform().position().y;
+  auto shot = [&] {
+    auto& bullet = world().create("Bullet");
+    bullet.transform().setPosition({139, kYard + 1.2f, 0});
+    bullet.add<eng::BoxCollider2D>(eng::Vec2{0.2f, 0.1f}).setTrigger(true);
+    frames(2);
+    bullet.setActive(false);  // out of the area
+    frames(1);
+  };
+  putSurvivor({130, kYard + 0.05f});
+  for (int i = 0; i < 8; ++i) shot();
+  seconds(2.5f);
+  EXPECT_FALSE(lift->isActivated);
+  EXPECT_NEAR(lift->gameObject().transform().position().y, bottom, 1e-3f) << "it stays down without him";
+
+  putSurvivor({136, kYard + 0.05f});
+  survivor().GoRight = true;
+  for (int i = 0; i < 40; ++i) shot();  // two seconds of fire while he walks on and rides
+  seconds(1.5f);
+  survivor().GoRight = false;
+  seconds(0.5f);
+  EXPECT_GT(x(), 140.5f) << "over the bank's edge";
+  EXPECT_NEAR(y(), 1.4f, 0.05f) << "on the loading bank, not left at its foot";
+}
+
+// A figure the mission shows when it wants stays out of any street culler laid over it; the
+// zombies standing free there are the culler's.
+class HiddenFigures : public level_test::LevelTest {};
+
+TEST_F(HiddenFigures, AHiddenFigureStaysOutOfTheStreetsCuller) {
+  build(level_test::mapWith(R"([
+    {"id":1,"name":"Street","type":"DynamicZombyInstancing","x":0,"y":-256,"width":1280,"height":512},
+    {"id":2,"name":"ZombieTank","type":"ZombieByKind","x":320,"y":0,"point":true,
+      "properties":[{"name":"kind","type":"string","value":"shield"},{"name":"hidden","type":"bool","value":true}]},
+    {"id":3,"name":"Walker","type":"ZombieByKind","x":640,"y":0,"point":true}])"));
+  auto* street = world().find("Street");
+  ASSERT_TRUE(street);
+  eng::GameObject* tank = nullptr;
+  world().forEachObject([&](eng::GameObject& g) {
+    if (g.name() == "ZombieTank") tank = &g;
+  });
+  ASSERT_TRUE(tank);
+  EXPECT_FALSE(tank->isChildOf(*street)) << "no culler switches the shield zombie on before its time";
+  EXPECT_FALSE(tank->activeSelf()) << "still hidden";
+  auto* walker = world().find("Walker");
+  ASSERT_TRUE(walker);
+  EXPECT_TRUE(walker->isChildOf(*street));
+}
+
 struct BrokenLift {
   const char* what;
   const char* object;
