@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/level/props.hpp"
+#include "game/level/ride.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
@@ -57,8 +58,10 @@ eng::Task SimpleAnimationTrigger::Act(eng::Ref<eng::GameObject> root) {
   }
 }
 
-void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D&) {
-  dropRider();
+void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D& other) {
+  // A zombie's arm or a bullet leaving the area must not set him down in mid-air; only his own
+  // leaving ends a ride early.
+  if (rootOf(other.gameObject()).compareTag("Player")) dropRider();
   if (paramType == ParameterType::Boolean && !isOnetime)
     if (auto* pa = animator ? animator->get<PropAnim>() : nullptr) pa->setBool(paramName, false);
   if (!isLoop) SoundManager::StopSoundWithName(soundName);
@@ -67,7 +70,9 @@ void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D&) {
 void SimpleAnimationTrigger::dropRider() {
   if (!riding) return;
   riding = false;
-  if (playerTransf) playerTransf->setParent(initPlayerParent.get(), true);
+  if (!playerTransf) return;
+  LeaveProp(gameObject(), &playerTransf->transform());
+  if (initPlayerParent) playerTransf->setParent(initPlayerParent.get(), true);
 }
 
 // A ride must never take the survivor with it when it goes away.
@@ -81,7 +86,8 @@ void SimpleAnimationTrigger::ChangePlayerParent(AnimStateTypes animState) {
   if (animState == AnimStateTypes::Started) {
     if (!riding) initPlayerParent = playerTransf->parent();
     riding = true;
-    playerTransf->setParent(&gameObject(), true);
+    // Through the ride's carrier, so his body goes with it rather than staying where it was.
+    BoardProp(gameObject(), &playerTransf->transform());
   } else {
     dropRider();
   }
