@@ -284,7 +284,11 @@ void ElevatorAnim::onTriggerStay(eng::Collider2D& other) {
   fire();
 }
 
-void ElevatorAnim::onTriggerExit(eng::Collider2D& /*other*/) {
+void ElevatorAnim::onTriggerExit(eng::Collider2D& other) {
+  // Only the survivor stepping off sends the lift back: his bullets, a zombie or one of his own
+  // sensors leaving while he still stands on the deck would otherwise turn it round mid-ride,
+  // or send it off empty.
+  if (other.gameObject().layer() != activationLayer || stillOnDeck()) return;
   LeaveProp(gameObject(), transformOf(playerTransf));
   if (animator) {
     const auto info = animator->currentState();
@@ -301,6 +305,14 @@ void ElevatorAnim::onTriggerExit(eng::Collider2D& /*other*/) {
     fire();
   }
   isRan = false;
+}
+
+bool ElevatorAnim::stillOnDeck() const {
+  const eng::Transform* p = transformOf(playerTransf);
+  if (!p || !col) return false;
+  const auto b = col->bounds();
+  const eng::Vec2 at = p->position().xy();
+  return at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y - kDeckSlack && at.y <= b.max.y;
 }
 
 void ElevatorAnim::ChangePlayerParent(AnimStateTypes animState) {

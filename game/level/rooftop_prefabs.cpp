@@ -104,11 +104,21 @@ eng::GameObject* buildTrolley(LevelBuild& b, const MapObject& o) {
   t.paramType = SimpleAnimationTrigger::ParameterType::Trigger;
   t.paramName = "Go";
   t.isOnetime = true;
+  t.isRide = true;
   t.isKick = o.boolProp("isKick");
   t.isSound = o.boolProp("isSound", true);
   t.soundName = o.stringProp("soundName", t.soundName);
   t.soundPitch = o.floatProp("soundPitch", t.soundPitch);
-  trolley.add<RideMotionEvents>().trigger = &t;
+  auto& events = trolley.add<RideMotionEvents>();
+  events.trigger = &t;
+  for (float side : {-1.f, 1.f}) {
+    auto& gate = piece(trolley, side < 0 ? "GateBack" : "GateFront", {side * (w * 0.5f - 0.1f), 0}, "", 0);
+    gate.setLayer(eng::layers().define("Ground"));
+    gate.setTag("Metall");
+    gate.add<eng::BoxCollider2D>(eng::Vec2{0.2f, kRideArea}, eng::Vec2{0, kRideArea * 0.5f});
+    gate.setActive(false);
+    events.gates.emplace_back(&gate);
+  }
   return &root;
 }
 
@@ -135,7 +145,13 @@ eng::GameObject* buildTower(LevelBuild& b, const MapObject& o) {
   piece(piece(root, "Tank", {0, kTowerLegs}, "", 0), "Body", {0, 0}, "water_tank", 8, level_draw::kGround);
   root.add<PropAnim>().moves = {{"fall", "Tank", 1.2f, {0.2f, -(kTowerLegs + kTankWidth)}, -90, 1, false}};
 
-  auto& bridge = floorOf(root, "Bridge", gap + 0.8f, {gap * 0.5f, 0}, "Wood");
+  // Its ends slope in under both roofs, so his feet pass from roof to tank and on without
+  // catching on a corner where two floors meet.
+  auto& bridge = piece(root, "Bridge", {0, 0}, "", 0);
+  bridge.setLayer(eng::layers().define("Ground"));
+  bridge.setTag("Wood");
+  bridge.add<eng::PolygonCollider2D>(std::vector<eng::Vec2>{
+      {-0.6f, -0.4f}, {gap + 0.6f, -0.4f}, {gap + 0.6f, -0.1f}, {gap - 0.1f, 0.03f}, {0.1f, 0.03f}, {-0.6f, -0.1f}});
   bridge.setActive(false);
   auto& wall = piece(root, "Edge", {0, 0}, "", 0);
   wall.setLayer(eng::layers().define("Ground"));

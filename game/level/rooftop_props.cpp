@@ -12,12 +12,19 @@ void RideMotionEvents::update() {
   const float p = pa->progress();
   if (!started && p > 0) {
     started = true;
+    shut(true);
     trigger->ChangePlayerParent(SimpleAnimationTrigger::AnimStateTypes::Started);
   }
   if (started && !ended && p >= 1) {
     ended = true;
+    shut(false);
     trigger->ChangePlayerParent(SimpleAnimationTrigger::AnimStateTypes::Ended);
   }
+}
+
+void RideMotionEvents::shut(bool on) {
+  for (auto& g : gates)
+    if (g) g->setActive(on);
 }
 
 void FallenTowerBridge::update() {

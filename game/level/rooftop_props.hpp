@@ -4,6 +4,7 @@
 // end), and an old water tower that topples across a gap when kicked, its tank becoming the
 // way over while its legs and ladder fade.
 #include <string>
+#include <vector>
 
 #include "engine/core/object.hpp"
 
@@ -18,9 +19,14 @@ class RideMotionEvents final : public eng::Behaviour {
  public:
   std::string motion = "Go";
   eng::Ref<SimpleAnimationTrigger> trigger;
+  // The cradle's gates, shut while it runs so he cannot walk off it over the street.
+  std::vector<eng::Ref<eng::GameObject>> gates;
   bool started = false, ended = false;
 
   void update() override;
+
+ private:
+  void shut(bool on);
 };
 
 // Once the tower's fall has run to its end the tank bridges the gap: the bridge's floor is
