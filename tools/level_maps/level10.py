@@ -26,9 +26,9 @@ TOWER = (104.8, 110.0)     # the water tower's legs; the gap beyond is 5.2 m
 GAP2 = 5.2
 
 # Jumping women hit hard and fast this late; they carry most of the level.
-JUMPER = dict(health=22.0, damage=1.5)
-STANDARD = dict(health=30.0, damage=2.0)
-TRAMP = dict(health=34.0, damage=2.0)
+JUMPER = dict(health=42.0, damage=2.5)
+STANDARD = dict(health=50.0, damage=3.0)
+TRAMP = dict(health=58.0, damage=3.0)
 
 m = Map(230, 40)
 cam = m.layer("Camera")
