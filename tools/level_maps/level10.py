@@ -137,12 +137,12 @@ def zombie(cls, x, y, stats, **kw):
 
 J, S, T = "ZombieWomanController", "Zombie", "SimpleBomjEnemy"
 waves = {
-    "A": (-1.0, [(J, 11), (S, 15), (J, 21), (T, 28), (S, 34), (J, 37)]),
+    "A": (-1.0, [(J, 11), (S, 15), (J, 21), (T, 28), (S, 34)]),
     "B": (-1.0, [(J, 47), (J, 51), (S, 55), (J, 58), (J, 61)]),
     "C": (5.0, [(J, 72), (T, 77), (J, 82), (J, 87), (T, 93), (J, 97), (J, 101)]),
     "D": (5.0, [(J, 119), (S, 124), (J, 129), (J, 134), (S, 140), (J, 144)]),
     "E": (10.0, [(J, 151), (J, 153.5), (J, 155.5)]),
-    "F": (4.0, [(J, 184), (S, 188), (J, 193), (J, 195.5), (S, 198), (J, 200)]),
+    "F": (4.0, [(J, 184), (J, 193), (S, 198), (J, 200)]),
 }
 spans = {"A": (WEST, 40.0), "B": (43.0, 66.6), "C": (66.6, 110.0), "D": (115.2, 146.4), "E": (149.6, 157.0),
          "F": (181.4, EAST)}
@@ -159,6 +159,11 @@ t1 = m.point(zombies, S, "WaveTemplate", 129.0, 20.0, faceLeft=True, **STANDARD)
 door = m.point(triggers, "Marker", "FireEscape", 142.0, 5.05)
 m.rect(triggers, "SimpleZombieSpawn", "WaveRoofD", 121.0, 5.0, 122.5, 8.0, enemiesCount=4, delay=1.6,
        spawnPosition=door, template0=t0, template1=t0, template2=t1)
+# And the last roof's stairwell lets out women behind him as he makes for the exit.
+t2 = m.point(zombies, J, "WaveTemplate", 190.0, 20.0, faceLeft=False, **JUMPER)
+hatch = m.point(triggers, "Marker", "SkylightF", 183.0, 4.05)
+m.rect(triggers, "SimpleZombieSpawn", "WaveRoofF", 190.5, 4.0, 192.0, 7.0, enemiesCount=3, delay=1.2,
+       spawnPosition=hatch, template0=t2)
 
 m.rect(front, "FrontPlane", "FrontPlane", -10.0, -2.8, 10.0, -1.2,
        sprites="level10/fg_0, level10/fg_1, level10/fg_0, level10/fg_1", vel=1.35)
