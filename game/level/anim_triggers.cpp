@@ -12,6 +12,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/level/props.hpp"
+#include "game/level/ride.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
@@ -48,6 +49,8 @@ void SimpleAnimationTrigger::onTriggerEnter(eng::Collider2D& other) {
 eng::Task SimpleAnimationTrigger::Act(eng::Ref<eng::GameObject> root) {
   if (!plCntrl && root) plCntrl = root->get<PlayerControl>();
   co_await eng::Until{[this] { return !plCntrl || plCntrl->CanJump; }};
+  // A ride sets off only with him standing on it, not when his reach first touches its area.
+  if (isRide) co_await eng::Until{[this] { return !plCntrl || (plCntrl->CanJump && survivorInside()); }};
   if (isKick) {
     playPunch();
     if (plCntrl) plCntrl->KickAction();
@@ -59,17 +62,29 @@ eng::Task SimpleAnimationTrigger::Act(eng::Ref<eng::GameObject> root) {
   }
 }
 
-void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D&) {
-  dropRider();
+void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D& other) {
+  // A zombie's arm, a bullet or one of his own sensors leaving the area must not set him down
+  // in mid-air; only his stepping out of it ends a ride early.
+  if (rootOf(other.gameObject()).compareTag("Player") && !survivorInside()) dropRider();
   if (paramType == ParameterType::Boolean && !isOnetime)
     if (auto* pa = animator ? animator->get<PropAnim>() : nullptr) pa->setBool(paramName, false);
   if (!isLoop) SoundManager::StopSoundWithName(soundName);
 }
 
+bool SimpleAnimationTrigger::survivorInside() const {
+  const auto* area = gameObject().get<eng::Collider2D>();
+  if (!playerTransf || !area) return false;
+  const auto b = area->bounds();
+  const eng::Vec2 at = playerTransf->transform().position().xy();
+  return at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y - kFeetSlack && at.y <= b.max.y;
+}
+
 void SimpleAnimationTrigger::dropRider() {
   if (!riding) return;
   riding = false;
-  if (playerTransf) playerTransf->setParent(initPlayerParent.get(), true);
+  if (!playerTransf) return;
+  LeaveProp(gameObject(), &playerTransf->transform());
+  if (initPlayerParent) playerTransf->setParent(initPlayerParent.get(), true);
 }
 
 // A ride must never take the survivor with it when it goes away.
@@ -81,9 +96,11 @@ void SimpleAnimationTrigger::ChangePlayerParent(AnimStateTypes animState) {
     if (auto* go = gameObject().world().findWithTag("Player")) playerTransf = go;
   if (!playerTransf) return;
   if (animState == AnimStateTypes::Started) {
+    if (isRide && !survivorInside()) return;  // never carried off through the air
     if (!riding) initPlayerParent = playerTransf->parent();
     riding = true;
-    playerTransf->setParent(&gameObject(), true);
+    // Through the ride's carrier, so his body goes with it rather than staying where it was.
+    BoardProp(gameObject(), &playerTransf->transform());
   } else {
     dropRider();
   }

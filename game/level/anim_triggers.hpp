@@ -35,6 +35,7 @@ class SimpleAnimationTrigger final : public eng::Behaviour {
   bool isRan = false;
   eng::Ref<eng::GameObject> initPlayerParent;
   bool riding = false;
+  bool isRide = false;  // a prop that carries him: it waits for him to stand in its area
 
   void start() override;
   void onTriggerEnter(eng::Collider2D& other) override;
@@ -45,8 +46,10 @@ class SimpleAnimationTrigger final : public eng::Behaviour {
   bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
 
  private:
+  static constexpr float kFeetSlack = 0.3f;  // his feet may sink a little into the floor's edge of the area
   eng::Task Act(eng::Ref<eng::GameObject> root);
   void dropRider();
+  bool survivorInside() const;
 };
 
 // Plays a skeletal animation of a prop when the survivor first comes in, fading named parts.

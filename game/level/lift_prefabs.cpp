@@ -10,7 +10,7 @@
 //                     colGO (an object shown when it runs).
 //   ElevatorAnim      rectangle: the deck at the bottom. rise, time, paramType (0 bool, 1
 //                     trigger), isKick, isSound, soundName, soundPitch, isLoop, isOneWay,
-//                     isOnetime, isReturning.
+//                     isOnetime, isReturning, isMirror (false for a one-way lift: up).
 //   ElivatorActivated rectangle: the deck at the bottom, hanging on one rope. UpPoint (metres
 //                     up), vel (metres a second), ropeTop (metres above the bottom).
 //   CarCollision2, CarCollision, CarActive   rectangle: the car on the ground. sprite, flipX,
@@ -256,6 +256,9 @@ std::string checkElevatorAnim(const MapObject& o) {
   if (!(o.floatProp("rise", 0) > 0)) return "property \"rise\" (metres up) must be above 0";
   if (auto s = positive(o, "time"); !s.empty()) return s;
   if (const int t = o.intProp("paramType", 1); t != 0 && t != 1) return "property \"paramType\" is 0 (bool) or 1 (trigger)";
+  // A one-way lift keeps its direction; pointing down from the bottom it would never move.
+  if ((o.boolProp("isOneWay") || o.boolProp("isOnetime")) && o.boolProp("isMirror", true))
+    return "a one-way lift waits at the bottom: set \"isMirror\" false so it goes up";
   return {};
 }
 
@@ -270,6 +273,7 @@ eng::GameObject* buildElevatorAnim(LevelBuild& b, const MapObject& o) {
   lift.isOneWay = o.boolProp("isOneWay", false);
   lift.isOnetime = o.boolProp("isOnetime", false);
   lift.isReturning = o.boolProp("isReturning", true);
+  lift.isMirror = o.boolProp("isMirror", lift.isMirror);
   auto& animator = platform.add<eng::Animator>();
   animator.setController(liftController(lift.paramName, lift.paramType == ElevatorAnim::ParameterType::Trigger, rise, time));
   lift.animator = &animator;
@@ -501,7 +505,7 @@ void registerLiftPrefabs() {
   registerPrefab("ElevatorAnim",
                  {{"rise", P::Float, true}, {"time", P::Float}, {"paramType", P::Int}, {"isKick", P::Bool},
                   {"isSound", P::Bool}, {"soundName", P::String}, {"soundPitch", P::Float}, {"isLoop", P::Bool},
-                  {"isOneWay", P::Bool}, {"isOnetime", P::Bool}, {"isReturning", P::Bool}},
+                  {"isOneWay", P::Bool}, {"isOnetime", P::Bool}, {"isReturning", P::Bool}, {"isMirror", P::Bool}},
                  buildElevatorAnim, checkElevatorAnim);
   registerPrefab("ElivatorActivated", {{"UpPoint", P::Float, true}, {"vel", P::Float}, {"ropeTop", P::Float}},
                  buildRopeLift, checkRopeLift);

@@ -286,11 +286,13 @@ void ElevatorAnim::onTriggerStay(eng::Collider2D& other) {
 }
 
 void ElevatorAnim::onTriggerExit(eng::Collider2D& other) {
+  // Only the survivor stepping off sets him down and sends the lift back. His own bullets, the
+  // ground it passes, a zombie or one of his sensors leaving while he still stands on the deck
+  // used to turn it round too, so an idle step went up and down under his fire and a riding
+  // one left him behind.
+  if (other.gameObject().layer() != activationLayer || stillOnDeck()) return;
   LeaveProp(gameObject(), transformOf(playerTransf));
-  // Only its rider leaving sends the lift back. The survivor's own bullets, the ground it
-  // passes or a zombie crossing the area used to turn it round too, so an idle step went up
-  // and down under his fire and a riding one left him behind.
-  if (!isActivated || other.gameObject().layer() != activationLayer) return;
+  if (!isActivated) return;
   if (animator) {
     const auto info = animator->currentState();
     if (info.valid() && info.normalizedTime > kFinishedAt) isFinished = true;
@@ -306,6 +308,14 @@ void ElevatorAnim::onTriggerExit(eng::Collider2D& other) {
     fire();
   }
   isRan = false;
+}
+
+bool ElevatorAnim::stillOnDeck() const {
+  const eng::Transform* p = transformOf(playerTransf);
+  if (!p || !col) return false;
+  const auto b = col->bounds();
+  const eng::Vec2 at = p->position().xy();
+  return at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y - kDeckSlack && at.y <= b.max.y;
 }
 
 void ElevatorAnim::ChangePlayerParent(AnimStateTypes animState) {

@@ -67,6 +67,7 @@ void registerAllPrefabs() {
   registerCrowdPrefabs();
   registerLiftPrefabs();
   registerMissionPrefabs();
+  registerRooftopPrefabs();
   registerBossPrefabs();
 }
 

@@ -97,6 +97,7 @@ void registerEnemyDevicePrefabs();  // the enemies' areas, hazards and the snipe
 void registerCrowdPrefabs();   // culler, spawner, barrier, draw-order areas, stairs: game/enemies
 void registerLiftPrefabs();    // lifts, cars, the parking door, the rail truck: game/level
 void registerMissionPrefabs(); // missions, their places, props and scripted triggers: game/level
+void registerRooftopPrefabs(); // the rooftops' trolley and water tower: game/level
 void registerBossPrefabs();    // bosses and their arenas: game/bosses
 
 }  // namespace holdout

@@ -117,8 +117,8 @@ TEST_F(RailYard, TheHydraulicStepRisesWithHimAndGoesBackWhenHeLeaves) {
   EXPECT_NEAR(lift->gameObject().transform().position().y, kYard, 0.01f) << "it went back down";
 }
 
-// Anything leaving its area sets him down, as before; standing on it he is carried again at
-// once, never left hanging in the air where the deck was.
+// Something else leaving its area neither sets him down nor turns the lift round; standing on
+// it he is carried all the way, never left hanging in the air where the deck was.
 TEST_F(RailYard, SomethingElseLeavingTheHydraulicStepCannotStrandHim) {
   auto* lift = world().find("LoadingStep")->getInChildren<ElevatorAnim>();
   putSurvivor({139, kYard + 0.05f});
