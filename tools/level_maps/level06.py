@@ -66,7 +66,7 @@ m.rect(props, "CarCollision2", "WhiteVan", 118.0, HIGH, 122.0, HIGH + 1.45, spri
 m.rect(props, "ElevatorControl", "Lift", SHAFT[0], LOW - 0.35, SHAFT[1], LOW, stops="0 0; 0 6",
        elevatorTime=3.0, isRope=True, ropeTop=9.3, isKick=True)
 
-m.rect(triggers, "BoxController", "AmmoBox1", 47.4, LOW, 48.6, LOW + 1.2, Type=0, CountClipToOther=3,
+m.rect(triggers, "BoxController", "AmmoBox1", 47.4, LOW, 48.6, LOW + 1.2, Type=0, CountClipToOther=4,
        CountAmmoToOther=30, CountAmmoToPistol=15)
 m.rect(triggers, "BoxController", "SupplyBox1", 139.4, HIGH, 140.6, HIGH + 1.2, Type=1)
 m.rect(triggers, "EndLevelTrigger", "EndLevelTrigger", 164.0, HIGH, 168.0, HIGH + 4.0)
@@ -76,7 +76,7 @@ m.point(actors, "Managers", "Managers", 0.0, 8.0)
 
 # Deeper into the story than the street: tougher and harder-hitting than a kind's own values,
 # for a survivor who carries a rifle by now.
-TOUGH = {"standard": (14.0, 0.75), "tramp": (16.0, 1.2), "shooter": (10.0, 1.2)}
+TOUGH = {"standard": (12.0, 0.6), "tramp": (14.0, 1.0), "shooter": (10.0, 1.0)}
 for x, kind in ((16, "standard"), (28, "standard"), (33, "tramp"), (46, "standard"), (52, "tramp"),
                 (66, "standard"), (72, "standard"), (79, "tramp")):
     m.point(zombies, "ZombieByKind", "Zombie", float(x), LOW, kind=kind, faceLeft=True, health=TOUGH[kind][0],
