@@ -188,9 +188,19 @@ int GM::GetRandomPlayableLevel() {
   for (int n = 2; n <= count; ++n)
     if (eng::scenes().has(LevelSceneName(n))) playable.push_back(n);
   if (playable.empty()) return 0;
-  if (playable.size() > 1)
-    playable.erase(std::remove(playable.begin(), playable.end(), prevRandomLoadedLevel), playable.end());
-  return playable[std::size_t(rand.range(0, int(playable.size())))];
+  if (playable.size() == 1) return playable.front();
+  // Draws over every story level after the first and draws again on one that is not drawn yet
+  // (or was the last): a seeded run that lands on a level picks the same one whether or not
+  // later levels have been added since, so a recorded Survival run stays what it was.
+  const auto fits = [&](int n) {
+    return n != prevRandomLoadedLevel && std::find(playable.begin(), playable.end(), n) != playable.end();
+  };
+  for (int tries = 0; tries < 1000; ++tries) {
+    const int n = rand.range(2, count + 1);
+    if (fits(n)) return n;
+  }
+  playable.erase(std::remove(playable.begin(), playable.end(), prevRandomLoadedLevel), playable.end());
+  return playable.front();
 }
 
 bool GM::LoadRandomPlayableLevel() {

@@ -40,6 +40,9 @@ eng::GameObject* buildKindZombie(LevelBuild& b, const MapObject& o) {
   const ZombieKind kind = ZombieKindFrom(o.stringProp("kind", "standard")).value_or(ZombieKind::Standard);
   ZombieSetup s = ZombieSetupFor(kind);
   s.faceLeft = o.boolProp("faceLeft", false);
+  // A level deeper into the story makes a kind tougher than its own values.
+  s.health = o.floatProp("health", s.health);
+  s.damage = o.floatProp("damage", s.damage);
   auto& zombie = BuildZombie(b.world(), o.position, s);
   if (!o.name.empty()) zombie.setName(o.name);
   if (o.boolProp("hidden", false)) {
@@ -111,8 +114,9 @@ eng::GameObject* buildHydraulicLift(LevelBuild& b, const MapObject& o) {
 
 void registerLevel05Prefabs() {
   using P = PropType;
-  registerPrefab("ZombieByKind", {{"kind", P::String}, {"faceLeft", P::Bool}, {"hidden", P::Bool}}, buildKindZombie,
-                 checkKindZombie);
+  registerPrefab("ZombieByKind",
+                 {{"kind", P::String}, {"faceLeft", P::Bool}, {"hidden", P::Bool}, {"health", P::Float}, {"damage", P::Float}},
+                 buildKindZombie, checkKindZombie);
   registerPrefab("ZombieTankTrigger", {{"zombieTank", P::Object, true}}, buildTankArea, [](const MapObject& o) {
     return o.isRect() ? std::string() : std::string("a \"ZombieTankTrigger\" is a rectangle (the area he leaves)");
   });

@@ -66,19 +66,25 @@ m.rect(props, "CarCollision2", "WhiteVan", 118.0, HIGH, 122.0, HIGH + 1.45, spri
 m.rect(props, "ElevatorControl", "Lift", SHAFT[0], LOW - 0.35, SHAFT[1], LOW, stops="0 0; 0 6",
        elevatorTime=3.0, isRope=True, ropeTop=9.3, isKick=True)
 
-m.rect(triggers, "BoxController", "AmmoBox1", 47.4, LOW, 48.6, LOW + 1.2, Type=0)
+m.rect(triggers, "BoxController", "AmmoBox1", 47.4, LOW, 48.6, LOW + 1.2, Type=0, CountClipToOther=4,
+       CountAmmoToOther=30, CountAmmoToPistol=15)
 m.rect(triggers, "BoxController", "SupplyBox1", 139.4, HIGH, 140.6, HIGH + 1.2, Type=1)
 m.rect(triggers, "EndLevelTrigger", "EndLevelTrigger", 164.0, HIGH, 168.0, HIGH + 4.0)
 
 m.point(actors, "Player", "Player", 0.0, LOW)
 m.point(actors, "Managers", "Managers", 0.0, 8.0)
 
+# Deeper into the story than the street: tougher and harder-hitting than a kind's own values,
+# for a survivor who carries a rifle by now.
+TOUGH = {"standard": (12.0, 0.6), "tramp": (14.0, 1.0), "shooter": (10.0, 1.0)}
 for x, kind in ((16, "standard"), (28, "standard"), (33, "tramp"), (46, "standard"), (52, "tramp"),
                 (66, "standard"), (72, "standard"), (79, "tramp")):
-    m.point(zombies, "ZombieByKind", "Zombie", float(x), LOW, kind=kind, faceLeft=True)
+    m.point(zombies, "ZombieByKind", "Zombie", float(x), LOW, kind=kind, faceLeft=True, health=TOUGH[kind][0],
+            damage=TOUGH[kind][1])
 for x, kind in ((97, "standard"), (104, "tramp"), (110, "shooter"), (127, "standard"), (133, "tramp"),
                 (146, "shooter"), (152, "tramp"), (158, "standard")):
-    m.point(zombies, "ZombieByKind", "Zombie", float(x), HIGH, kind=kind, faceLeft=True)
+    m.point(zombies, "ZombieByKind", "Zombie", float(x), HIGH, kind=kind, faceLeft=True, health=TOUGH[kind][0],
+            damage=TOUGH[kind][1])
 
 # The blue hatchback's alarm goes off as he comes past it on the deck: it sags, its lights flash and
 # it howls, whether he climbs it or not.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/engine.hpp"
 #include "engine/platform/input.hpp"
@@ -170,6 +171,79 @@ TEST_F(GameManagerTest, RandomLevelsComeOnlyFromThoseThatExist) {
     ASSERT_TRUE(n == 5 || n == 9) << n;
     GM::s->sLoadLevel->state = 0;
   }
+}
+
+// Which levels Survival can start, by what is drawn: the scenes registered (besides the menu
+// and the camp), the level played last, and every level a run of draws may give.
+struct PickCase {
+  const char* name;
+  std::vector<std::string> scenes;
+  int previous;
+  std::set<int> picks;  // empty: nothing to start (0)
+};
+
+class SurvivalPick : public GameManagerTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(SurvivalPick, OnlyDrawnLevelsAfterTheFirstAndNeverTheLastAgain) {
+  const auto& c = GetParam();
+  for (int n = 1; n <= 12; ++n) {
+    engine().scenes().remove(holdout::LevelSceneName(n));
+    engine().scenes().remove(holdout::LevelSceneName(n) + "0");
+  }
+  for (const auto& s : c.scenes) engine().scenes().add(s, [](eng::World&) {});
+  std::set<int> seen;
+  for (int i = 0; i < 400; ++i) {
+    GM::s->prevRandomLoadedLevel = c.previous;
+    seen.insert(GM::s->GetRandomPlayableLevel());
+  }
+  if (c.picks.empty()) {
+    EXPECT_EQ(seen, std::set<int>{0});
+    EXPECT_FALSE(GM::s->LoadRandomPlayableLevel());
+  } else {
+    EXPECT_EQ(seen, c.picks) << "every level that may come, and only those, came in 400 draws";
+  }
+}
+
+std::vector<std::string> Levels(std::initializer_list<int> numbers) {
+  std::vector<std::string> out;
+  for (int n : numbers) out.push_back(holdout::LevelSceneName(n));
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SurvivalPick,
+    ::testing::Values(
+        PickCase{"AllElevenFresh", Levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        PickCase{"AllElevenAfterSeven", Levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 7, {2, 3, 4, 5, 6, 8, 9, 10, 11}},
+        PickCase{"AfterTheLastStoryLevel", Levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 11, {2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        PickCase{"EightDrawnAfterEight", Levels({1, 2, 3, 4, 5, 6, 7, 8}), 8, {2, 3, 4, 5, 6, 7}},
+        PickCase{"GapsInTheMiddle", Levels({1, 2, 5, 9, 11}), 5, {2, 9, 11}},
+        PickCase{"TwoLevelsTakeTurns", Levels({4, 7}), 4, {7}},
+        PickCase{"ALoneLevelMayComeAgain", Levels({1, 5}), 5, {5}},
+        PickCase{"OnlyTheFirstLevel", Levels({1}), 0, {}},
+        PickCase{"PastTheStoryIsNeverPicked", Levels({1, 12}), 0, {}},
+        PickCase{"AStreamedCutAloneIsNoLevel", {"Level01", "Level02", "Level090"}, 0, {2}},
+        PickCase{"NothingDrawn", {}, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, ASeededRunPicksTheSameLevelOnceLaterLevelsAreDrawn) {
+  // Survival scenarios record a seed; a level drawn later must not turn them into another run.
+  int agreed = 0;
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    for (int n = 2; n <= 11; ++n) engine().scenes().remove(holdout::LevelSceneName(n));
+    for (int n = 2; n <= 8; ++n) engine().scenes().add(holdout::LevelSceneName(n), [](eng::World&) {});
+    GM::s->prevRandomLoadedLevel = 0;
+    GM::s->rand.seed(seed);
+    const int few = GM::s->GetRandomPlayableLevel();
+    for (int n = 9; n <= 11; ++n) engine().scenes().add(holdout::LevelSceneName(n), [](eng::World&) {});
+    GM::s->rand.seed(seed);
+    const int all = GM::s->GetRandomPlayableLevel();
+    if (all <= 8) {
+      ASSERT_EQ(few, all) << "seed " << seed;
+      ++agreed;
+    }
+  }
+  EXPECT_GT(agreed, 100) << "most seeds land on one of the first eight at once";
 }
 
 TEST_F(GameManagerTest, LowMemoryDevicesAskForTheStreamedVariant) {
