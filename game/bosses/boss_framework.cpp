@@ -599,11 +599,21 @@ void BossAIBase::OnBossDead() {
     return;
   }
   im->AddMoney(reward);
-  im->EndLevelFromTrigger();
+  // The fall decides the level: from here nothing can hurt the survivor or take him out of
+  // the level unpaid while the death plays before the end page.
+  im->HoldWin();
   if (plCntrl) {
     plCntrl->StopAtTheEndLevel();
     plCntrl->BlockControl(true);
   }
+  startRoutine("ShowDeathThenEndLevel", ShowDeathThenEndLevel());
+}
+
+eng::Task BossAIBase::ShowDeathThenEndLevel() {
+  const double until = eng::time().time() + kDeathShowMax;
+  co_await eng::Until{[this, until] { return corpseFrozen_ || eng::time().time() >= until; }};
+  if (corpseFrozen_) co_await eng::Seconds{std::min<float>(kDeathBeat, float(until - eng::time().time()))};
+  if (auto* im = InterfaceManager::s.get()) im->EndLevelFromTrigger();
 }
 
 // ---- Arena behaviours ----
@@ -691,6 +701,7 @@ void BossAnimationEventTriggers::start() {
 void BossAnimationEventTriggers::OnDeadAnimEnded() {
   if (!bossAI) return;
   auto& boss = bossAI->gameObject();
+  bossAI->CorpseFrozen();
   if (auto* b = boss.get<eng::Body2D>()) b->setType(eng::BodyType::Static);
   for (auto* c : boss.getAll<eng::Collider2D>()) c->setEnabled(false);
 }

@@ -212,6 +212,13 @@ class BossAIBase : public eng::Behaviour {
   void ChangeCurrentState(IBossState* state) { currentState = state; }
   IBossState* GetCurrentState() const { return currentState; }
   void BossDeadAnimCheck();
+  // The death animation has played to its end and the corpse lies still.
+  void CorpseFrozen() { corpseFrozen_ = true; }
+
+  // The level-end page waits for the fall to be seen: until the death animation ends and a
+  // short beat after it, and never longer than kDeathShowMax, whatever the figure does.
+  static constexpr float kDeathShowMax = 3;
+  static constexpr float kDeathBeat = 0.5f;
 
   // Animator helpers by abstract parameter.
   void SetTrigger(AnimParams p);
@@ -236,7 +243,9 @@ class BossAIBase : public eng::Behaviour {
  private:
   eng::Task InitilizeFight(AnimParams introTrigger, IBossState* follow);
   eng::Task PlayerStepBack();
+  eng::Task ShowDeathThenEndLevel();
   bool fightStarting_ = false;
+  bool corpseFrozen_ = false;
   std::string introState_;
   bool CanHurtPlayer() const;
 };

@@ -258,6 +258,7 @@ TEST_F(BossFight, HealthBelowZeroEmptiesTheBarAndDiesOncePayingOnce) {
   EXPECT_EQ(b.health->healthbar->healthBarImg->fillAmount, 0.f);
   EXPECT_EQ(deaths, 1);
   EXPECT_FALSE(b.health->hpBarGO->activeSelf());
+  seconds(BossAIBase::kDeathShowMax + 0.5f);  // the fall is shown before the end page
   EXPECT_EQ(hud().money, 2 * (before + 3000));  // the reward, then the level end doubles
   EXPECT_TRUE(hud().isLevelEnded);
   // The corpse takes nothing and pays nothing again.
