@@ -169,7 +169,9 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   auto& rock = w.create("Rock");
   rock.setLayer(eng::Layers::kIgnoreRaycast);
   rock.transform().setPosition({feet.x, feet.y + h, 0});
-  rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(5);
+  // Heavy enough that the throw's fixed push lobs it a few metres up and along, onto a ledge
+  // over the boss's head, rather than out of the hall.
+  rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(10);
   rock.add<eng::CircleCollider2D>(0.5f).setTrigger(true);
   rock.add<Boss2RockDamage>().damageAmount = 1.5f;
   auto& look = rock.add<eng::SpriteRenderer>();
