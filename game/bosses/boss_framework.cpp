@@ -66,15 +66,6 @@ float Dt() { return eng::time().delta(); }
 
 // ---- Movement ----
 
-BossMovement::BossMovement(const BossMovement& o)
-    : eng::Behaviour(o),
-      bossAIBase(o.bossAIBase),
-      maxSpeed(o.maxSpeed),
-      accel(o.accel),
-      meleeAtackDistance(o.meleeAtackDistance),
-      sqrMeleeAtackDistance(o.sqrMeleeAtackDistance),
-      drag(o.drag) {}
-
 void BossMovement::start() {
   sqrMeleeAtackDistance = meleeAtackDistance * meleeAtackDistance;
   if (!bossAIBase) bossAIBase = gameObject().get<BossAIBase>();
@@ -270,13 +261,14 @@ eng::Task BossHealthbar::Flash() {
 
 // ---- Health ----
 
-BossHealth::BossHealth(const BossHealth& o)
-    : eng::Behaviour(o),
-      bloodAnim(o.bloodAnim),
-      bloodScale(o.bloodScale),
-      barTemplate(o.barTemplate),
-      pauseButGO(o.pauseButGO),
-      health(o.health) {}
+void BossHealth::remapRefs(const eng::CloneMap& map) {
+  map.remap(bloodAnim);
+  map.remap(barTemplate);
+  map.remap(bossAIbase);
+  healthbar.reset();
+  hpBarGO.reset();
+  OnBossDead = {};
+}
 
 void BossHealth::start() {
   initHP = health;

@@ -27,13 +27,18 @@ void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 class BossDeath : public BossScene, public ::testing::WithParamInterface<Kind> {
  protected:
-  BossAIBase& boss(float x) {
+  void SetUp() override {
+    BossScene::SetUp();
     if (GetParam().figure) eng::installAnimation(engine(), {});
+  }
+  BossAIBase& boss(float x) {
     BossSetup s;
     s.figure = GetParam().figure;
     s.reward = 1000;
     auto& ai = GetParam().build(world(), {x, 0.02f}, s);
     frames(2);
+    // The figure's rig may still be on its way in.
+    for (int i = 0; i < 120 && ai.skeletonUtils && !ai.skeletonUtils->ready(); ++i) frames(1);
     ai.isFightInitilized = true;
     return ai;
   }
@@ -72,7 +77,11 @@ TEST_P(BossDeath, AFigureEndsTheWaitWhenItsDeathAnimationEnds) {
   if (!GetParam().figure) GTEST_SKIP() << "a boss without a figure waits the whole bound";
   survivor();
   auto& b = boss(6);
+  ASSERT_GT(hud().health, 0);
+  ASSERT_TRUE(b.anim);
+  ASSERT_TRUE(b.skeletonUtils && b.skeletonUtils->ready());
   b.health->DecreaseHealth(b.health->health + 1);
+  ASSERT_TRUE(hud().winHeld());
   // Lying still, the corpse is shown a moment more, then the page.
   float t = 0;
   while (b.thisRig->type() != eng::BodyType::Static && t < BossAIBase::kDeathShowMax) {
