@@ -173,10 +173,22 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   // over the boss's head, rather than out of the hall.
   rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(10);
   rock.add<eng::CircleCollider2D>(0.5f).setTrigger(true);
-  rock.add<Boss2RockDamage>().damageAmount = 1.5f;
-  auto& look = rock.add<eng::SpriteRenderer>();
-  look.setSprite("bosses/rock");
-  look.orderInLayer = boss_rig::kOrderInLayer + 2;
+  auto& damage = rock.add<Boss2RockDamage>();
+  damage.damageAmount = 1.5f;
+  damage.audioClipName = "Bosses/RockImpact";
+  if (setup.figure) {
+    // It tumbles in flight and bursts into chips on a strike.
+    auto& look = rock.add<eng::SkeletonRenderer>();
+    look.orderInLayer = boss_rig::kOrderInLayer + 2;
+    look.initialAnimation = damage.idleAnim;
+    look.initialLoop = false;
+    look.setRig("rigs/rock.json");
+    damage.anim = &look;
+  } else {
+    auto& look = rock.add<eng::SpriteRenderer>();
+    look.setSprite("bosses/rock");
+    look.orderInLayer = boss_rig::kOrderInLayer + 2;
+  }
   rock.setActive(false);
   ai.rock = &rock;
   return ai;
