@@ -278,8 +278,18 @@ eng::GameObject* buildFallenPlatform(LevelBuild& b, const MapObject& o) {
   go.setLayer(eng::layers().define("Ground"));
   go.setTag("Wood");
   auto& solid = go.add<eng::BoxCollider2D>(o.size);
-  // Planks 2 m long along its top.
-  const int planks = std::max(1, int(std::ceil(o.size.x / 2.f - 0.01f)));
+  // Its boards, which snap and drop into the pit when it gives way; the figure is drawn 3 m
+  // wide and stretched to the floor's width.
+  auto& boards = child(go, "Boards", {0, o.size.y * 0.5f});
+  boards.transform().setLocalScale({o.size.x / 3.f, 1, 1});
+  auto& figure = boards.add<eng::SkeletonRenderer>();
+  figure.sortingLayer = -1;
+  figure.orderInLayer = 6;
+  figure.initialAnimation = "idle";
+  figure.initialLoop = false;
+  // Planks 2 m long along its top, where the figure cannot be had.
+  const int planks = figure.setRig("rigs/rotten_floor.json") ? 0 : std::max(1, int(std::ceil(o.size.x / 2.f - 0.01f)));
+  if (planks) boards.setActive(false);
   for (int i = 0; i < planks; ++i) {
     auto& plank = child(go, "Plank", {-o.size.x * 0.5f + 1.f + 2.f * float(i), o.size.y * 0.5f});
     auto& sr = plank.add<eng::SpriteRenderer>();
@@ -292,6 +302,7 @@ eng::GameObject* buildFallenPlatform(LevelBuild& b, const MapObject& o) {
   watch.add<eng::BoxCollider2D>(eng::Vec2{o.size.x, 1}).setTrigger(true);
   auto& f = watch.add<FallenPlatformBoss2>();
   f.col = &solid;
+  if (!planks) f.anim = &figure;
   b.afterBuild([&b, ref = eng::Ref<FallenPlatformBoss2>(&f)] {
     if (!ref) return;
     if (auto* p = b.world().findWithTag("Player")) {
