@@ -29,7 +29,7 @@ Dir TowardsPlayer(const Boss2AI& b) {
 // Rocks, hooks and floors stop mattering once the level is decided.
 bool LevelPlaying() {
   auto* im = InterfaceManager::s.get();
-  return im && !im->isLevelEnded && !im->isPlayerDead && im->health > 0;
+  return im && !im->isLevelEnded && !im->winHeld() && !im->isPlayerDead && im->health > 0;
 }
 
 void PunchSound() { SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3)), false, 1); }
@@ -173,11 +173,29 @@ void Boss2RockDamage::start() {
 }
 
 void Boss2RockDamage::ResetRock() {
+  cancelInvoke("Shatter");
+  thrownAt_ = eng::time().time();
   if (anim) anim->setAnimation(idleAnim, false);
   if (col) col->setEnabled(true);
 }
 
+void Boss2RockDamage::Shatter() {
+  cancelInvoke("Shatter");
+  if (auto* body = gameObject().get<eng::Body2D>()) body->setVelocity({0, 0});
+  gameObject().setActive(false);
+}
+
+void Boss2RockDamage::update() {
+  if (eng::time().time() - thrownAt_ > kMaxFlight) Shatter();
+}
+
 void Boss2RockDamage::onTriggerEnter(eng::Collider2D& other) {
+  // Thrown up past a ledge it flies on; coming down onto the ground it breaks.
+  if (other.gameObject().layer() == eng::layers().define("Ground") && !other.isTrigger()) {
+    auto* body = gameObject().get<eng::Body2D>();
+    if (!body || body->velocity().y < 0) Shatter();
+    return;
+  }
   if (!other.gameObject().root().compareTag("Player") || !LevelPlaying()) return;
   if (anim) anim->setAnimation(damageAnim, false);
   if (!audioClipName.empty()) SoundManager::PlaySound(audioClipName, false, 1);
@@ -185,6 +203,7 @@ void Boss2RockDamage::onTriggerEnter(eng::Collider2D& other) {
   InterfaceManager::s->DamagePlayerFromEnemy(damageAmount);
   if (MainHeroManager::s) MainHeroManager::s->CountAttacks += 1;
   if (col) col->setEnabled(false);
+  invoke("Shatter", kBreakTime, [this] { Shatter(); });
 }
 
 // ---- The crane ----

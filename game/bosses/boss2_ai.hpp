@@ -95,10 +95,17 @@ class Boss2AI final : public BossAIBase {
   bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
 };
 
-// The thrown rock: one hit per throw, and none once the level is over.
+// The thrown rock: one hit per throw, and none once the level is over. Its area meets no
+// solid thing, so it breaks by itself: on the survivor, on the ground it falls onto, or at the
+// end of its flight at the latest.
 class Boss2RockDamage final : public eng::Behaviour {
   ENG_COMPONENT(Boss2RockDamage)
  public:
+  // The damage animation's time before the pieces are gone.
+  static constexpr float kBreakTime = 0.4f;
+  // No throw in the arena flies longer; a rock that met nothing is gone by then.
+  static constexpr float kMaxFlight = 5;
+
   eng::Ref<eng::SkeletonRenderer> anim;
   std::string idleAnim = "idle";
   std::string damageAnim = "damage";
@@ -107,8 +114,14 @@ class Boss2RockDamage final : public eng::Behaviour {
   eng::Ref<eng::Collider2D> col;
 
   void start() override;
+  void update() override;
   void onTriggerEnter(eng::Collider2D& other) override;
   void ResetRock();
+  // Out of the fight until the next throw.
+  void Shatter();
+
+ private:
+  double thrownAt_ = 0;
 };
 
 // The lever that swings the crane's hook, left and right in turn.

@@ -169,12 +169,26 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   auto& rock = w.create("Rock");
   rock.setLayer(eng::Layers::kIgnoreRaycast);
   rock.transform().setPosition({feet.x, feet.y + h, 0});
-  rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(5);
+  // Heavy enough that the throw's fixed push lobs it a few metres up and along, onto a ledge
+  // over the boss's head, rather than out of the hall.
+  rock.add<eng::Body2D>(eng::BodyType::Dynamic).setMass(10);
   rock.add<eng::CircleCollider2D>(0.5f).setTrigger(true);
-  rock.add<Boss2RockDamage>().damageAmount = 1.5f;
-  auto& look = rock.add<eng::SpriteRenderer>();
-  look.setSprite("bosses/rock");
-  look.orderInLayer = boss_rig::kOrderInLayer + 2;
+  auto& damage = rock.add<Boss2RockDamage>();
+  damage.damageAmount = 1.5f;
+  damage.audioClipName = "Bosses/RockImpact";
+  if (setup.figure) {
+    // It tumbles in flight and bursts into chips on a strike.
+    auto& look = rock.add<eng::SkeletonRenderer>();
+    look.orderInLayer = boss_rig::kOrderInLayer + 2;
+    look.initialAnimation = damage.idleAnim;
+    look.initialLoop = false;
+    look.setRig("rigs/rock.json");
+    damage.anim = &look;
+  } else {
+    auto& look = rock.add<eng::SpriteRenderer>();
+    look.setSprite("bosses/rock");
+    look.orderInLayer = boss_rig::kOrderInLayer + 2;
+  }
   rock.setActive(false);
   ai.rock = &rock;
   return ai;
@@ -264,8 +278,18 @@ eng::GameObject* buildFallenPlatform(LevelBuild& b, const MapObject& o) {
   go.setLayer(eng::layers().define("Ground"));
   go.setTag("Wood");
   auto& solid = go.add<eng::BoxCollider2D>(o.size);
-  // Planks 2 m long along its top.
-  const int planks = std::max(1, int(std::ceil(o.size.x / 2.f - 0.01f)));
+  // Its boards, which snap and drop into the pit when it gives way; the figure is drawn 3 m
+  // wide and stretched to the floor's width.
+  auto& boards = child(go, "Boards", {0, o.size.y * 0.5f});
+  boards.transform().setLocalScale({o.size.x / 3.f, 1, 1});
+  auto& figure = boards.add<eng::SkeletonRenderer>();
+  figure.sortingLayer = -1;
+  figure.orderInLayer = 6;
+  figure.initialAnimation = "idle";
+  figure.initialLoop = false;
+  // Planks 2 m long along its top, where the figure cannot be had.
+  const int planks = figure.setRig("rigs/rotten_floor.json") ? 0 : std::max(1, int(std::ceil(o.size.x / 2.f - 0.01f)));
+  if (planks) boards.setActive(false);
   for (int i = 0; i < planks; ++i) {
     auto& plank = child(go, "Plank", {-o.size.x * 0.5f + 1.f + 2.f * float(i), o.size.y * 0.5f});
     auto& sr = plank.add<eng::SpriteRenderer>();
@@ -278,6 +302,7 @@ eng::GameObject* buildFallenPlatform(LevelBuild& b, const MapObject& o) {
   watch.add<eng::BoxCollider2D>(eng::Vec2{o.size.x, 1}).setTrigger(true);
   auto& f = watch.add<FallenPlatformBoss2>();
   f.col = &solid;
+  if (!planks) f.anim = &figure;
   b.afterBuild([&b, ref = eng::Ref<FallenPlatformBoss2>(&f)] {
     if (!ref) return;
     if (auto* p = b.world().findWithTag("Player")) {

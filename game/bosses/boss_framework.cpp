@@ -66,15 +66,6 @@ float Dt() { return eng::time().delta(); }
 
 // ---- Movement ----
 
-BossMovement::BossMovement(const BossMovement& o)
-    : eng::Behaviour(o),
-      bossAIBase(o.bossAIBase),
-      maxSpeed(o.maxSpeed),
-      accel(o.accel),
-      meleeAtackDistance(o.meleeAtackDistance),
-      sqrMeleeAtackDistance(o.sqrMeleeAtackDistance),
-      drag(o.drag) {}
-
 void BossMovement::start() {
   sqrMeleeAtackDistance = meleeAtackDistance * meleeAtackDistance;
   if (!bossAIBase) bossAIBase = gameObject().get<BossAIBase>();
@@ -270,13 +261,14 @@ eng::Task BossHealthbar::Flash() {
 
 // ---- Health ----
 
-BossHealth::BossHealth(const BossHealth& o)
-    : eng::Behaviour(o),
-      bloodAnim(o.bloodAnim),
-      bloodScale(o.bloodScale),
-      barTemplate(o.barTemplate),
-      pauseButGO(o.pauseButGO),
-      health(o.health) {}
+void BossHealth::remapRefs(const eng::CloneMap& map) {
+  map.remap(bloodAnim);
+  map.remap(barTemplate);
+  map.remap(bossAIbase);
+  healthbar.reset();
+  hpBarGO.reset();
+  OnBossDead = {};
+}
 
 void BossHealth::start() {
   initHP = health;
@@ -599,11 +591,21 @@ void BossAIBase::OnBossDead() {
     return;
   }
   im->AddMoney(reward);
-  im->EndLevelFromTrigger();
+  // The fall decides the level: from here nothing can hurt the survivor or take him out of
+  // the level unpaid while the death plays before the end page.
+  im->HoldWin();
   if (plCntrl) {
     plCntrl->StopAtTheEndLevel();
     plCntrl->BlockControl(true);
   }
+  startRoutine("ShowDeathThenEndLevel", ShowDeathThenEndLevel());
+}
+
+eng::Task BossAIBase::ShowDeathThenEndLevel() {
+  const double until = eng::time().time() + kDeathShowMax;
+  co_await eng::Until{[this, until] { return corpseFrozen_ || eng::time().time() >= until; }};
+  if (corpseFrozen_) co_await eng::Seconds{std::min<float>(kDeathBeat, float(until - eng::time().time()))};
+  if (auto* im = InterfaceManager::s.get()) im->EndLevelFromTrigger();
 }
 
 // ---- Arena behaviours ----
@@ -691,6 +693,7 @@ void BossAnimationEventTriggers::start() {
 void BossAnimationEventTriggers::OnDeadAnimEnded() {
   if (!bossAI) return;
   auto& boss = bossAI->gameObject();
+  bossAI->CorpseFrozen();
   if (auto* b = boss.get<eng::Body2D>()) b->setType(eng::BodyType::Static);
   for (auto* c : boss.getAll<eng::Collider2D>()) c->setEnabled(false);
 }

@@ -79,8 +79,6 @@ class BossMovement final : public eng::Behaviour {
   eng::Vec2 velocity{};
   float drag = 1;
 
-  BossMovement() = default;
-  BossMovement(const BossMovement& o);
 
   void AddHorizontalMovement(Direction dir, bool isRun);
   void CancelMovement();
@@ -93,6 +91,7 @@ class BossMovement final : public eng::Behaviour {
   void start() override;
   void onDisable() override;
   void onDestroy() override;
+  void remapRefs(const eng::CloneMap& map) override { map.remap(bossAIBase); }
 
  private:
   eng::Task Jump(JumpPoints points);
@@ -145,8 +144,6 @@ class BossHealth final : public eng::Behaviour {
   eng::Ref<BossAIBase> bossAIbase;
   bool isHpBarInitilized = false;
 
-  BossHealth() = default;
-  BossHealth(const BossHealth& o);
 
   // One bullet hit; customDamage 0 takes the survivor's current bullet damage. True when the
   // bullet is spent on the boss.
@@ -159,6 +156,9 @@ class BossHealth final : public eng::Behaviour {
   eng::Vec3 GetNearestBonePos(eng::Vec2 bulletPos) const;
 
   void start() override;
+  // A copy is a boss of its own: its blood, bar template and brain are the copy's, it has no
+  // bar on the HUD yet, and only what its builder wires listens for its death.
+  void remapRefs(const eng::CloneMap& map) override;
   bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
 
  private:
@@ -212,6 +212,13 @@ class BossAIBase : public eng::Behaviour {
   void ChangeCurrentState(IBossState* state) { currentState = state; }
   IBossState* GetCurrentState() const { return currentState; }
   void BossDeadAnimCheck();
+  // The death animation has played to its end and the corpse lies still.
+  void CorpseFrozen() { corpseFrozen_ = true; }
+
+  // The level-end page waits for the fall to be seen: until the death animation ends and a
+  // short beat after it, and never longer than kDeathShowMax, whatever the figure does.
+  static constexpr float kDeathShowMax = 3;
+  static constexpr float kDeathBeat = 0.5f;
 
   // Animator helpers by abstract parameter.
   void SetTrigger(AnimParams p);
@@ -236,7 +243,9 @@ class BossAIBase : public eng::Behaviour {
  private:
   eng::Task InitilizeFight(AnimParams introTrigger, IBossState* follow);
   eng::Task PlayerStepBack();
+  eng::Task ShowDeathThenEndLevel();
   bool fightStarting_ = false;
+  bool corpseFrozen_ = false;
   std::string introState_;
   bool CanHurtPlayer() const;
 };

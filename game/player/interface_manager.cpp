@@ -179,7 +179,7 @@ void InterfaceManager::AddHealthUnscaled(float h_) { ChangeHealth(h_, false); }
 void InterfaceManager::ChangeHealth(float h_, bool scaled) {
   if (isPlayerDead) return;
   const bool damage = h_ < 0;
-  if (damage && isLevelEnded) return;
+  if (damage && (isLevelEnded || winHeld_)) return;
   Hero* hero = Hero::selHero;
   if (damage && hero && scaled) h_ *= hero->GetDefenceMultiplier();
   health = std::clamp(health + h_, 0.f, maxHealthOf(hero));
@@ -229,7 +229,7 @@ void InterfaceManager::SaveProgress() {
 }
 
 void InterfaceManager::OnMedKitButton() {
-  if (isPlayerDead || isLevelEnded || Paused) return;
+  if (isPlayerDead || isLevelEnded || Paused || winHeld_) return;
   if (medkit > 0 && Hero::selHero && health < maxHealthOf(Hero::selHero)) {
     AddHealth(3);
     medkit -= 1;
@@ -307,7 +307,7 @@ void InterfaceManager::ClosePausePages() {
 void InterfaceManager::Pause() {
   // Over the death or end screen (or on the way out) the controls stay hidden and the game
   // keeps its time.
-  if (isPlayerDead || isLevelEnded || leaving_) return;
+  if (isPlayerDead || isLevelEnded || leaving_ || winHeld_) return;
   if (!Paused) {
     Paused = true;
     show(Pause_1, true);
@@ -331,7 +331,7 @@ void InterfaceManager::Pause_2No() {
 }
 
 void InterfaceManager::ExitToBaseFromPause() {
-  if (leaving_ || isPlayerDead || isLevelEnded) return;
+  if (leaving_ || isPlayerDead || isLevelEnded || winHeld_) return;
   leaving_ = true;
   eng::time().setScale(1);
   SoundManager::StopMusic();
@@ -342,14 +342,14 @@ void InterfaceManager::OnBack() {
   if (leaving_) return;
   if (isPlayerDead) return OnMainMenuIfDead();
   // The end pages lead on only through their own buttons, which pay the level out.
-  if (isLevelEnded) return;
+  if (isLevelEnded || winHeld_) return;
   if (!Paused) return Pause();
   if (Pause_2 && Pause_2->activeSelf()) return Pause_2No();
   ExitToMenuFromPause();
 }
 
 void InterfaceManager::ExitToMenuFromPause() {
-  if (leaving_ || isPlayerDead || isLevelEnded) return;
+  if (leaving_ || isPlayerDead || isLevelEnded || winHeld_) return;
   leaving_ = true;
   eng::time().setScale(1);
   SoundManager::StopMusic();
@@ -377,6 +377,13 @@ void InterfaceManager::EndLevelFromTrigger() {
   SetCounter(FoodCountEndT, std::to_string(food) + "x");
   isLevelEnded = true;
   ApplyReward();
+}
+
+void InterfaceManager::HoldWin() {
+  if (isLevelEnded || isPlayerDead || winHeld_) return;
+  if (Paused) ClosePausePages();
+  winHeld_ = true;
+  OnOffUserInterface(false);
 }
 
 void InterfaceManager::ApplyReward() {

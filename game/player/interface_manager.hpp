@@ -89,6 +89,10 @@ class InterfaceManager final : public eng::Behaviour {
   void AddFood(int food_);
   void RefreshMedkits();
   void EndLevelFromTrigger();
+  // The level is won but its end page waits (a boss's fall playing out): the controls are
+  // hidden, nothing hurts the survivor, and the pause cannot take him out unpaid.
+  void HoldWin();
+  bool winHeld() const { return winHeld_; }
   void ApplyReward();
   // The money counter's count-up; zombies start it themselves after adding their bounty.
   void StartAnimationCash();
@@ -149,6 +153,7 @@ class InterfaceManager final : public eng::Behaviour {
   bool subscribed_ = false;
   bool leaving_ = false;
   bool paidOut_ = false;
+  bool winHeld_ = false;
 };
 
 }  // namespace holdout

@@ -2,6 +2,8 @@
 // rock, the crane lever and the collapsing platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/animator.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
 #include "engine/physics/physics.hpp"
@@ -91,6 +93,49 @@ TEST_F(SecondBoss, ARockAfterTheLevelEndedDoesNothing) {
   const float before = hud().health;
   rockIntoSurvivor(b);
   EXPECT_FLOAT_EQ(hud().health, before);
+}
+
+TEST_F(SecondBoss, ARockBreaksOnTheSurvivorOnTheGroundOrAtTheEndOfItsFlightNeverFallingForever) {
+  survivor(-20);
+  auto& b = boss(4);
+  // On the survivor: the damage animation's moment, then gone.
+  rockIntoSurvivor(b);
+  EXPECT_FALSE(b.rock->activeSelf());
+  // Thrown with nobody in its way: up, down onto the street, and gone there.
+  b.ShootRock();
+  float lowest = 100;
+  for (int i = 0; i < 300 && b.rock->activeSelf(); ++i) {
+    frames(1);
+    lowest = std::min(lowest, b.rock->transform().position().y);
+  }
+  EXPECT_FALSE(b.rock->activeSelf());
+  EXPECT_GT(lowest, -1.5f);  // the street's top is at 0
+  // Meeting nothing at all, it is gone once no throw could still be flying.
+  b.ShootRock();
+  b.rockRig->setGravityScale(0);
+  b.rockRig->setVelocity({0, 0});
+  b.rockRig->setPosition({30, 20});
+  seconds(Boss2RockDamage::kMaxFlight - 0.5f);
+  EXPECT_TRUE(b.rock->activeSelf());
+  seconds(1);
+  EXPECT_FALSE(b.rock->activeSelf());
+  // The next throw flies and hurts again.
+  const float before = hud().health;
+  pc().body->setPosition({4, 0.1f});
+  seconds(0.3f);
+  rockIntoSurvivor(b);
+  EXPECT_LT(hud().health, before);
+}
+
+TEST_F(SecondBoss, ARockInFlightWhenTheBossFallsHurtsNobody) {
+  survivor();
+  auto& b = boss(8);
+  b.health->DecreaseHealth(b.health->health);
+  ASSERT_TRUE(hud().winHeld());
+  const float before = hud().health;
+  rockIntoSurvivor(b);
+  EXPECT_FLOAT_EQ(hud().health, before);
+  EXPECT_FALSE(hud().isPlayerDead);
 }
 
 // How the level stands when a rock or the hook arrives, and whether it still hurts.

@@ -258,6 +258,7 @@ TEST_F(BossFight, HealthBelowZeroEmptiesTheBarAndDiesOncePayingOnce) {
   EXPECT_EQ(b.health->healthbar->healthBarImg->fillAmount, 0.f);
   EXPECT_EQ(deaths, 1);
   EXPECT_FALSE(b.health->hpBarGO->activeSelf());
+  seconds(BossAIBase::kDeathShowMax + 0.5f);  // the fall is shown before the end page
   EXPECT_EQ(hud().money, 2 * (before + 3000));  // the reward, then the level end doubles
   EXPECT_TRUE(hud().isLevelEnded);
   // The corpse takes nothing and pays nothing again.
@@ -267,6 +268,34 @@ TEST_F(BossFight, HealthBelowZeroEmptiesTheBarAndDiesOncePayingOnce) {
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(hud().money, 2 * (before + 3000));
   EXPECT_EQ(b.GetCurrentState(), nullptr);
+}
+
+TEST_F(BossFight, ACopiedBossIsABossOfItsOwn) {
+  armed();
+  BossSetup s;
+  s.health = 900;
+  auto& b = boss(30, s);
+  b.bossMovement->maxSpeed = 7;
+  int originalDeaths = 0;
+  b.health->OnBossDead.add([&] { ++originalDeaths; });
+  auto& copy = world().instantiate(b.gameObject());
+  frames(2);
+  auto* hp = copy.get<BossHealth>();
+  auto* move = copy.get<BossMovement>();
+  ASSERT_TRUE(hp && move);
+  EXPECT_EQ(hp->health, 900);
+  EXPECT_EQ(move->maxSpeed, 7);
+  // Its parts are its own, not the original's.
+  EXPECT_EQ(move->bossAIBase.get(), copy.get<BossAIBase>());
+  EXPECT_EQ(hp->bossAIbase.get(), copy.get<BossAIBase>());
+  ASSERT_TRUE(hp->bloodAnim);
+  EXPECT_NE(hp->bloodAnim.get(), b.health->bloodAnim.get());
+  EXPECT_NE(hp->barTemplate.get(), b.health->barTemplate.get());
+  // Its death is not the original's.
+  hp->DecreaseHealth(1000);
+  EXPECT_TRUE(hp->GetDeadStatus());
+  EXPECT_FALSE(b.health->GetDeadStatus());
+  EXPECT_EQ(originalDeaths, 0);
 }
 
 TEST_F(BossFight, ABossDyingAfterTheSurvivorWinsNothing) {
