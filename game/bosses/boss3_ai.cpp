@@ -203,6 +203,17 @@ void Boss3AI::update() {
     if (bossMovement) bossMovement->CancelMovement();
     if (anim) anim->setTrigger("isIdle");
   }
+  // The gun's mouth is on the side the figure faces.
+  if (machinegunBulletStartPos) {
+    auto& m = machinegunBulletStartPos->transform();
+    const eng::Vec3 p = m.localPosition();
+    const float side = GetCurrentDir() == Dir::Left ? -1.f : 1.f;
+    m.setLocalPosition({side * std::fabs(p.x), p.y, p.z});
+  }
+  if (anim) {
+    const bool riding = (elevator && elevator->carriesBoss()) || (secElevator && secElevator->carriesBoss());
+    anim->setBool("Ride", riding);
+  }
   // Turret hits queued during the reaction must not play it again.
   if (anim && (AnimStateIs("damage_back") || AnimStateIs("damage_front"))) anim->resetTrigger("TurretDamage");
 }

@@ -25,9 +25,11 @@ class ThirdBoss : public BossScene {
     BossScene::SetUp();
     ledge({13, 5.5f}, {6, 1});  // a platform 6 m up, from x 10 to x 16
   }
-  Boss3AI& boss(float x, float health = 2400) {
+  // The rules without the figure: the triggers fire the attacks at once.
+  Boss3AI& boss(float x, float health = 2400, bool figure = false) {
     BossSetup s;
     s.health = health;
+    s.figure = figure;
     auto& ai = BuildBoss3(world(), {x, 0.02f}, s);
     return fighting(ai, &Boss3AI::thirdBossFollowState);
   }
@@ -64,14 +66,15 @@ TEST_F(ThirdBoss, ParabolaTowardsATargetAtEachHeight) {
 TEST_F(ThirdBoss, ABurstFiresAllButTheLastThreeBulletsAndSkipsThoseStillFlying) {
   survivor();
   auto& b = boss(20);
-  ASSERT_EQ(b.bulletPool.size(), 13u);
+  // Nine in the pool: six to a burst.
+  ASSERT_EQ(b.bulletPool.size(), 9u);
   b.bulletPool[1].bulletGO->setActive(true);  // still flying from before
   b.Shoot();
   seconds(0.35f);
   EXPECT_EQ(b.shotsFired(), 4);  // a bullet every 0.1 s
   seconds(1.5f);
-  EXPECT_EQ(b.shotsFired(), 9);
-  for (std::size_t i = 10; i < 13; ++i) EXPECT_FALSE(b.bulletPool[i].bulletGO->activeSelf()) << i;
+  EXPECT_EQ(b.shotsFired(), 5);
+  for (std::size_t i = 6; i < 9; ++i) EXPECT_FALSE(b.bulletPool[i].bulletGO->activeSelf()) << i;
   // Toward the survivor on the left.
   EXPECT_EQ(b.bulletPool[0].enemyBulletCntrl->direction, -1);
 }
