@@ -62,6 +62,8 @@ void AddBoss3Parts(Boss3AI& ai) {
     auto& body = g.add<eng::Body2D>(eng::BodyType::Dynamic);
     body.setMass(5);
     auto& col = g.add<eng::CircleCollider2D>(0.2f);
+    col.setFriction(1);
+    col.setBounciness(0.15f);
     col.setEnabled(false);
     auto& sr = g.add<eng::SpriteRenderer>();
     sr.setSprite("bosses/boss3/grenade");
@@ -164,9 +166,9 @@ Boss3Elevator& BuildBoss3Elevator(eng::World& w, eng::Vec2 bottom, float rise, f
   auto& platform = part(w, &go, "Platform", {});
   platform.setLayer(eng::layers().index("Ground"));
   platform.setTag("Metall");
-  // Solid from above only: at its bottom stop the deck lies in the floor, and whoever walks
-  // across the shaft must not catch on its edge.
-  platform.add<eng::BoxCollider2D>(eng::Vec2{width, 0.3f}, eng::Vec2{0, -0.15f}).setOneWay(true);
+  // Solid: a rider lifted into it is pushed back on top, never let through. (A map sinks its
+  // bottom stop a little under the floor, so that nobody walking across catches on its edge.)
+  platform.add<eng::BoxCollider2D>(eng::Vec2{width, 0.3f}, eng::Vec2{0, -0.15f});
   auto& deck = platform.add<eng::SpriteRenderer>();
   deck.setSprite("bosses/arena3/elevator_platform");
   deck.sortingLayer = -1;

@@ -21,7 +21,7 @@ class Boss3Turell;
 class Boss3Elevator;
 
 namespace boss3_parts {
-inline constexpr int kBullets = 9;  // six to a burst: the last three are never fired
+inline constexpr int kBullets = 5;  // two to a burst: the last three are never fired
 inline constexpr int kGranades = 3;
 inline constexpr int kTurretBullets = 8;
 inline constexpr float kGranadeDamage = 1.5f;

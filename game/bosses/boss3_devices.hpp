@@ -115,8 +115,8 @@ class Boss3Elevator final : public eng::Behaviour {
   bool isInLayer(eng::GameObject& go) const;
   // The survivor rides on its platform.
   bool carriesPlayer() const;
-  // The boss rides it between its stops.
-  bool carriesBoss() const { return bool(bossRider_) && isWorking; }
+  // The boss stands on its deck while it travels.
+  bool carriesBoss() const;
 
   void start() override;
   void update() override;

@@ -118,7 +118,7 @@ m.rect(arena, "Boss3PlayerLocation", "OnThePanelDeck", GAP[1], GALLERY, SEC_SHAF
 
 m.point(actors, "Player", "Player", 0.0, FLOOR)
 m.point(actors, "Managers", "Managers", 0.0, 8.0)
-boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=2400.0, reward=8000, faceLeft=True,
+boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=1800.0, reward=8000, faceLeft=True,
                granadeDamage=1.5, granadeInterval=6.0, elevator=gen_elevator, secElevator=sec_elevator,
                generator=generator, bossRoomLimitCols0=wall0, bossRoomLimitCols1=wall1)
 m.rect(triggers, "CameraTargetTrigger", "BossArenaView", 65.8, FLOOR, 67.8, FLOOR + 4.0, backToDefaultTargetTimer=3.5,

@@ -66,15 +66,13 @@ TEST_F(ThirdBoss, ParabolaTowardsATargetAtEachHeight) {
 TEST_F(ThirdBoss, ABurstFiresAllButTheLastThreeBulletsAndSkipsThoseStillFlying) {
   survivor();
   auto& b = boss(20);
-  // Nine in the pool: six to a burst.
-  ASSERT_EQ(b.bulletPool.size(), 9u);
+  // Five in the pool: two to a burst, and one of those two still out.
+  ASSERT_EQ(b.bulletPool.size(), 5u);
   b.bulletPool[1].bulletGO->setActive(true);  // still flying from before
   b.Shoot();
-  seconds(0.35f);
-  EXPECT_EQ(b.shotsFired(), 4);  // a bullet every 0.1 s
   seconds(1.5f);
-  EXPECT_EQ(b.shotsFired(), 5);
-  for (std::size_t i = 6; i < 9; ++i) EXPECT_FALSE(b.bulletPool[i].bulletGO->activeSelf()) << i;
+  EXPECT_EQ(b.shotsFired(), 1);
+  for (std::size_t i = 2; i < 5; ++i) EXPECT_FALSE(b.bulletPool[i].bulletGO->activeSelf()) << i;
   // Toward the survivor on the left.
   EXPECT_EQ(b.bulletPool[0].enemyBulletCntrl->direction, -1);
 }
@@ -120,6 +118,28 @@ TEST_F(ThirdBoss, AThrowWithEveryGrenadeRestingUnderTwoSecondsIsSkipped) {
   seconds(2.1f);
   b.ShootGranade();
   EXPECT_EQ(b.granadesThrown(), 4);
+}
+
+TEST_F(ThirdBoss, AGrenadeAtASurvivorOnThePlatformComesDownOnThePlatformByHim) {
+  survivor();
+  hud().health = 100;
+  auto& b = boss(8);
+  onLedge(13);
+  b.SwitchRendDir(BossMovement::Direction::Right);
+  b.ShootGranade();
+  auto& g = b.granades[0];
+  for (int i = 0; i < 240 && !g.granadeDamageSc->fused(); ++i) frames(1);
+  ASSERT_TRUE(g.granadeDamageSc->fused());
+  const eng::Vec3 at = g.granadeGO->transform().position();
+  EXPECT_GT(at.y, 5.9f);  // on the platform's top, not turned back under it
+  EXPECT_NEAR(at.x, 13, 1);
+  const float before = hud().health;
+  seconds(1.9f);
+  const eng::Vec3 rest = g.granadeGO->transform().position();
+  EXPECT_NEAR(rest.x, pc().MyPosition->position().x, 1) << rest.y;
+  seconds(0.2f);
+  EXPECT_TRUE(b.isPlayerDamagedByGranades);
+  EXPECT_LT(hud().health, before);
 }
 
 TEST_F(ThirdBoss, AGrenadeBurstsTwoSecondsAfterLandingAndHurtsOnlyWithinAUnit) {
@@ -185,9 +205,11 @@ TEST_F(ThirdBoss, ADodgedVolleyOnTheFirstPlatformSendsItToTheSecondElevatorAndAH
   seconds(6);
   EXPECT_EQ(b.granadesThrown(), 2);
   EXPECT_EQ(b.GetCurrentState(), b.thirdBossRangeAttackState.get());
-  // This one missed: the boss goes for the second elevator.
+  // He steps away along the platform from this one, which misses: the boss goes for the
+  // second elevator.
   b.isPlayerDamagedByGranades = false;
-  seconds(6);
+  onLedge(15.8f);
+  seconds(5.5f);
   EXPECT_EQ(b.granadesThrown(), 2);
   EXPECT_EQ(b.GetCurrentState(), b.thirdBossFollowState.get());
   EXPECT_TRUE(b.thirdBossFollowState->isWalkToSecElevator);
