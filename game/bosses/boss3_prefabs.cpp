@@ -137,7 +137,9 @@ nlohmann::json Boss3Json(const Boss3AI& ai) {
                       {"headingForElevator", ai.HeadingForElevator()},
                       {"nearGenerator", ai.isPlayerNearGenerator},
                       {"onFirstPlatform", ai.isPlayerOnFirstPlatform},
-                      {"elevators", elevators}};
+                      {"elevators", elevators},
+                      {"walls", {ai.bossRoomLimitCols[0] && ai.bossRoomLimitCols[0]->activeSelf(),
+                                 ai.bossRoomLimitCols[1] && ai.bossRoomLimitCols[1]->activeSelf()}}};
   if (const Boss3Generator* g = ai.generator.get()) {
     j["charge"] = g->chargeIndex;
     j["generatorReady"] = g->IsGenActive();
