@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.hpp"
+#include "engine/install.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/bosses/boss3_ai.hpp"
@@ -26,10 +28,10 @@ class ThirdBoss : public BossScene {
     ledge({13, 5.5f}, {6, 1});  // a platform 6 m up, from x 10 to x 16
   }
   // The rules without the figure: the triggers fire the attacks at once.
-  Boss3AI& boss(float x, float health = 2400, bool figure = false) {
+  Boss3AI& boss(float x, float health = 2400) {
     BossSetup s;
     s.health = health;
-    s.figure = figure;
+    s.figure = false;
     auto& ai = BuildBoss3(world(), {x, 0.02f}, s);
     return fighting(ai, &Boss3AI::thirdBossFollowState);
   }
@@ -214,6 +216,36 @@ TEST_F(ThirdBoss, ADodgedVolleyOnTheFirstPlatformSendsItToTheSecondElevatorAndAH
   EXPECT_EQ(b.GetCurrentState(), b.thirdBossFollowState.get());
   EXPECT_TRUE(b.thirdBossFollowState->isWalkToSecElevator);
   EXPECT_FALSE(b.thirdBossFollowState->isWalkToGenElevator);
+}
+
+TEST_F(ThirdBoss, WithItsFigureItWalksFiresFromItsClipAndPlaysItsDeath) {
+  eng::installAnimation(engine(), {});
+  survivor(0);
+  hud().health = 1000;
+  BossSetup s;
+  s.health = 2400;
+  auto& b = BuildBoss3(world(), {14, 0.02f}, s);
+  ASSERT_TRUE(b.anim);
+  frames(2);
+  // Its intro: the launcher raised at the gallery, then the fight.
+  b.OnCameraChange(nullptr, 0);
+  seconds(0.5f);
+  EXPECT_TRUE(b.AnimStateIs("attack_2"));
+  seconds(2);
+  ASSERT_TRUE(b.isFightInitilized);
+  const float start = b.transform().position().x;
+  seconds(1.5f);
+  EXPECT_TRUE(b.AnimStateIs("walk"));
+  EXPECT_LT(b.transform().position().x, start - 1) << "walking up to the survivor";
+  // Within the gun's reach it stops and the fire clip raises the burst.
+  seconds(4);
+  EXPECT_EQ(b.GetCurrentState(), b.thirdBossMeleeAttackState.get());
+  EXPECT_GT(b.shotsFired(), 0);
+  // The gun's mouth is on the side it faces.
+  EXPECT_LT(b.machinegunBulletStartPos->transform().position().x, b.transform().position().x);
+  b.health->DecreaseHealth(5000);
+  seconds(0.5f);
+  EXPECT_TRUE(b.AnimStateIs("death"));
 }
 
 TEST_F(ThirdBoss, AnimatorNamesAndNoJump) {
