@@ -121,7 +121,7 @@ m.point(actors, "Managers", "Managers", 0.0, 8.0)
 boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=1800.0, reward=8000, faceLeft=True,
                granadeDamage=1.5, granadeInterval=6.0, elevator=gen_elevator, secElevator=sec_elevator,
                generator=generator, bossRoomLimitCols0=wall0, bossRoomLimitCols1=wall1)
-m.rect(triggers, "CameraTargetTrigger", "BossArenaView", 65.8, FLOOR, 67.8, FLOOR + 4.0, backToDefaultTargetTimer=3.5,
+m.rect(triggers, "CameraTargetTrigger", "BossArenaView", 65.8, FLOOR, 67.8, FLOOR + 4.0, backToDefaultTargetTimer=2.5,
        isOneShot=True, cameraTarget=view, targetChangeEv=camera, targetChangeEv2=boss)
 
 # The road's zombies, mixed: walkers in the depot's rags, tramps and two that shoot.
