@@ -203,6 +203,17 @@ void Boss3AI::update() {
     if (bossMovement) bossMovement->CancelMovement();
     if (anim) anim->setTrigger("isIdle");
   }
+  // The gun's mouth is on the side the figure faces.
+  if (machinegunBulletStartPos) {
+    auto& m = machinegunBulletStartPos->transform();
+    const eng::Vec3 p = m.localPosition();
+    const float side = GetCurrentDir() == Dir::Left ? -1.f : 1.f;
+    m.setLocalPosition({side * std::fabs(p.x), p.y, p.z});
+  }
+  if (anim) {
+    const bool riding = (elevator && elevator->carriesBoss()) || (secElevator && secElevator->carriesBoss());
+    anim->setBool("Ride", riding);
+  }
   // Turret hits queued during the reaction must not play it again.
   if (anim && (AnimStateIs("damage_back") || AnimStateIs("damage_front"))) anim->resetTrigger("TurretDamage");
 }
@@ -294,8 +305,11 @@ void Boss3AI::ShootGranade() {
   if (!body) return;
   const eng::Vec3 at = g->granadeGO->transform().position();
   if (PlayerDy() >= kRangeHeight) {
+    // The arc tops out 2 under the point it is aimed at: aimed at the survivor's feet it would
+    // turn back under the platform he stands on, so it is aimed over his head and comes down
+    // at his feet.
     const eng::Vec3 p = PlayerPosition();
-    body->setVelocity(GetParableInitialVelocity({at.x, at.y}, {p.x, p.y}, -2));
+    body->setVelocity(GetParableInitialVelocity({at.x, at.y}, {p.x, p.y + kGranadeAimAbove}, -2));
   } else {
     const float r1 = eng::random().range(0.85f, 1.f);
     const float r2 = eng::random().range(0.85f, 1.f);
@@ -345,6 +359,7 @@ void Boss3Granade::start() {
 
 void Boss3Granade::ResetBullet() {
   fused_ = false;
+  if (rig) rig->setLinearDamping(0);
   cancelInvoke("Explode");
   if (rend) rend->enabled = true;
   if (col) col->setEnabled(false);
@@ -370,6 +385,12 @@ void Boss3Granade::onCollisionEnter(const eng::Collision2D& c) {
   if (fused_ || !c.other) return;
   if (c.other->gameObject().layer() == boss_layers::Player()) return;
   fused_ = true;
+  // It thuds down where it lands instead of skating on at its throwing speed.
+  if (rig) {
+    const eng::Vec2 v = rig->velocity();
+    rig->setVelocity({v.x * 0.2f, v.y});
+    rig->setLinearDamping(kLandedDamping);
+  }
   invoke("Explode", kFuse, [this] { Explode(); });
 }
 

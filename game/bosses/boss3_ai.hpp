@@ -94,6 +94,8 @@ class Boss3AI final : public BossAIBase {
   // Bullets at the end of the pool a burst leaves alone.
   static constexpr int kSpareBullets = 3;
   static constexpr double kGranadeRest = 2;
+  // Where a grenade at a survivor on the platforms is aimed, above his feet.
+  static constexpr float kGranadeAimAbove = 2.25f;
 
   struct GranadeData {
     eng::Ref<eng::GameObject> granadeGO;
@@ -164,6 +166,7 @@ class Boss3Granade final : public eng::Behaviour {
  public:
   static constexpr float kFuse = 2;
   static constexpr float kBlastRadius = 1;
+  static constexpr float kLandedDamping = 4;
 
   float damageAmount = 1;
   std::string audioClipName;

@@ -120,6 +120,13 @@ bool Boss3Elevator::isInLayer(eng::GameObject& go) const {
 
 bool Boss3Elevator::carriesPlayer() const { return bool(rider_); }
 
+bool Boss3Elevator::carriesBoss() const {
+  if (!isWorking || !boss3AI || !elevatorTransf) return false;
+  const eng::Vec3 deck = elevatorTransf->transform().position();
+  const eng::Vec3 feet = boss3AI->transform().position();
+  return std::fabs(feet.x - deck.x) <= 0.5f + kCentreSlack && std::fabs(feet.y - deck.y) < 0.3f;
+}
+
 void Boss3Elevator::start() {
   timerMultiplier = elevatorTime > 0 ? 1 / elevatorTime : 1;
   if (!col) col = gameObject().get<eng::Collider2D>();

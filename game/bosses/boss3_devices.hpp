@@ -115,6 +115,8 @@ class Boss3Elevator final : public eng::Behaviour {
   bool isInLayer(eng::GameObject& go) const;
   // The survivor rides on its platform.
   bool carriesPlayer() const;
+  // The boss stands on its deck while it travels.
+  bool carriesBoss() const;
 
   void start() override;
   void update() override;

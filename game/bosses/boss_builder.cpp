@@ -196,8 +196,8 @@ Boss2AI& BuildBoss2(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
 
 Boss3AI& BuildBoss3(eng::World& w, eng::Vec2 feet, const BossSetup& setup) {
   BossSetup s = setup;
-  s.figure = false;  // the third boss's figure is still to be drawn
-  auto& ai = BuildBossBody<Boss3AI>(w, feet, s, "", "");
+  if (s.nameKey == "Boss_Name1") s.nameKey = "Boss_Name3";
+  auto& ai = BuildBossBody<Boss3AI>(w, feet, s, boss_rig::kRig3, boss_rig::kAnimator3);
   ai.gameObject().setName("Boss3");
   AddBoss3Parts(ai);
   return ai;
@@ -497,6 +497,7 @@ nlohmann::json bossJson() {
       j["rock"]["y"] = rock->transform().position().y;
     }
   }
+  if (auto* third = dynamic_cast<Boss3AI*>(ai)) j["third"] = Boss3Json(*third);
   nlohmann::json cranes = nlohmann::json::array();
   for (auto* c : eng::world().findObjectsOfType<Boss2Crane>()) {
     const auto* area = c->anim ? eng::world().find("CraneArm/Hook/Area") : nullptr;
@@ -543,6 +544,7 @@ void registerBossPrefabs() {
   // A boss's death ends its level.
   for (const char* cls : {"BossAI", "Boss2AI"}) registerLevelExit(cls);
   AddCameraListenerAdapter(bossCameraListener);
+  registerBoss3Prefabs();
   registerPrefab("BossAI",
                  {{"health", P::Float}, {"reward", P::Int}, {"roomCenterPoint", P::Object, true}, {"bloodScale", P::Float},
                   {"meleeAtackDistance", P::Float}, {"faceLeft", P::Bool}},

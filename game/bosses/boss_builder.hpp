@@ -35,6 +35,8 @@ inline constexpr const char* kRig = "rigs/boss1.json";
 inline constexpr const char* kAnimator = "animators/boss1.json";
 inline constexpr const char* kRig2 = "rigs/boss2.json";
 inline constexpr const char* kAnimator2 = "animators/boss2.json";
+inline constexpr const char* kRig3 = "rigs/boss3.json";
+inline constexpr const char* kAnimator3 = "animators/boss3.json";
 inline constexpr eng::Vec2 kBodySize{1.3f, 3.0f};
 inline constexpr eng::Vec2 kHitSize{1.6f, 3.2f};
 inline constexpr int kOrderInLayer = 40;
@@ -56,7 +58,7 @@ BossAI& BuildBoss1(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {
 // The second boss with its rock and the rock's anchors.
 class Boss2AI;
 Boss2AI& BuildBoss2(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {});
-// The third boss with its gun, bullets, grenades and their anchors; without a figure for now.
+// The third boss with its gun, bullets, grenades and their anchors.
 class Boss3AI;
 Boss3AI& BuildBoss3(eng::World& world, eng::Vec2 feet, const BossSetup& setup = {});
 

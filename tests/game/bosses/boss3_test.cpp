@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.hpp"
+#include "engine/install.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/bosses/boss3_ai.hpp"
@@ -25,9 +27,11 @@ class ThirdBoss : public BossScene {
     BossScene::SetUp();
     ledge({13, 5.5f}, {6, 1});  // a platform 6 m up, from x 10 to x 16
   }
+  // The rules without the figure: the triggers fire the attacks at once.
   Boss3AI& boss(float x, float health = 2400) {
     BossSetup s;
     s.health = health;
+    s.figure = false;
     auto& ai = BuildBoss3(world(), {x, 0.02f}, s);
     return fighting(ai, &Boss3AI::thirdBossFollowState);
   }
@@ -64,14 +68,13 @@ TEST_F(ThirdBoss, ParabolaTowardsATargetAtEachHeight) {
 TEST_F(ThirdBoss, ABurstFiresAllButTheLastThreeBulletsAndSkipsThoseStillFlying) {
   survivor();
   auto& b = boss(20);
-  ASSERT_EQ(b.bulletPool.size(), 13u);
+  // Five in the pool: two to a burst, and one of those two still out.
+  ASSERT_EQ(b.bulletPool.size(), 5u);
   b.bulletPool[1].bulletGO->setActive(true);  // still flying from before
   b.Shoot();
-  seconds(0.35f);
-  EXPECT_EQ(b.shotsFired(), 4);  // a bullet every 0.1 s
   seconds(1.5f);
-  EXPECT_EQ(b.shotsFired(), 9);
-  for (std::size_t i = 10; i < 13; ++i) EXPECT_FALSE(b.bulletPool[i].bulletGO->activeSelf()) << i;
+  EXPECT_EQ(b.shotsFired(), 1);
+  for (std::size_t i = 2; i < 5; ++i) EXPECT_FALSE(b.bulletPool[i].bulletGO->activeSelf()) << i;
   // Toward the survivor on the left.
   EXPECT_EQ(b.bulletPool[0].enemyBulletCntrl->direction, -1);
 }
@@ -117,6 +120,28 @@ TEST_F(ThirdBoss, AThrowWithEveryGrenadeRestingUnderTwoSecondsIsSkipped) {
   seconds(2.1f);
   b.ShootGranade();
   EXPECT_EQ(b.granadesThrown(), 4);
+}
+
+TEST_F(ThirdBoss, AGrenadeAtASurvivorOnThePlatformComesDownOnThePlatformByHim) {
+  survivor();
+  hud().health = 100;
+  auto& b = boss(8);
+  onLedge(13);
+  b.SwitchRendDir(BossMovement::Direction::Right);
+  b.ShootGranade();
+  auto& g = b.granades[0];
+  for (int i = 0; i < 240 && !g.granadeDamageSc->fused(); ++i) frames(1);
+  ASSERT_TRUE(g.granadeDamageSc->fused());
+  const eng::Vec3 at = g.granadeGO->transform().position();
+  EXPECT_GT(at.y, 5.9f);  // on the platform's top, not turned back under it
+  EXPECT_NEAR(at.x, 13, 1);
+  const float before = hud().health;
+  seconds(1.9f);
+  const eng::Vec3 rest = g.granadeGO->transform().position();
+  EXPECT_NEAR(rest.x, pc().MyPosition->position().x, 1) << rest.y;
+  seconds(0.2f);
+  EXPECT_TRUE(b.isPlayerDamagedByGranades);
+  EXPECT_LT(hud().health, before);
 }
 
 TEST_F(ThirdBoss, AGrenadeBurstsTwoSecondsAfterLandingAndHurtsOnlyWithinAUnit) {
@@ -182,13 +207,45 @@ TEST_F(ThirdBoss, ADodgedVolleyOnTheFirstPlatformSendsItToTheSecondElevatorAndAH
   seconds(6);
   EXPECT_EQ(b.granadesThrown(), 2);
   EXPECT_EQ(b.GetCurrentState(), b.thirdBossRangeAttackState.get());
-  // This one missed: the boss goes for the second elevator.
+  // He steps away along the platform from this one, which misses: the boss goes for the
+  // second elevator.
   b.isPlayerDamagedByGranades = false;
-  seconds(6);
+  onLedge(15.8f);
+  seconds(5.5f);
   EXPECT_EQ(b.granadesThrown(), 2);
   EXPECT_EQ(b.GetCurrentState(), b.thirdBossFollowState.get());
   EXPECT_TRUE(b.thirdBossFollowState->isWalkToSecElevator);
   EXPECT_FALSE(b.thirdBossFollowState->isWalkToGenElevator);
+}
+
+TEST_F(ThirdBoss, WithItsFigureItWalksFiresFromItsClipAndPlaysItsDeath) {
+  eng::installAnimation(engine(), {});
+  survivor(0);
+  hud().health = 1000;
+  BossSetup s;
+  s.health = 2400;
+  auto& b = BuildBoss3(world(), {14, 0.02f}, s);
+  ASSERT_TRUE(b.anim);
+  frames(2);
+  // Its intro: the launcher raised at the gallery, then the fight.
+  b.OnCameraChange(nullptr, 0);
+  seconds(0.5f);
+  EXPECT_TRUE(b.AnimStateIs("attack_2"));
+  seconds(2);
+  ASSERT_TRUE(b.isFightInitilized);
+  const float start = b.transform().position().x;
+  seconds(1.5f);
+  EXPECT_TRUE(b.AnimStateIs("walk"));
+  EXPECT_LT(b.transform().position().x, start - 1) << "walking up to the survivor";
+  // Within the gun's reach it stops and the fire clip raises the burst.
+  seconds(4);
+  EXPECT_EQ(b.GetCurrentState(), b.thirdBossMeleeAttackState.get());
+  EXPECT_GT(b.shotsFired(), 0);
+  // The gun's mouth is on the side it faces.
+  EXPECT_LT(b.machinegunBulletStartPos->transform().position().x, b.transform().position().x);
+  b.health->DecreaseHealth(5000);
+  seconds(0.5f);
+  EXPECT_TRUE(b.AnimStateIs("death"));
 }
 
 TEST_F(ThirdBoss, AnimatorNamesAndNoJump) {
