@@ -1,0 +1,28 @@
+#pragma once
+// The reload on the weapon panel: a bar along the panel's foot fills over the weapon's reload
+// time while the weapon picture dims, so a reload is seen and not only heard.
+#include "engine/core/object.hpp"
+#include "engine/ui/graphic.hpp"
+
+namespace holdout {
+
+class ReloadGauge final : public eng::Behaviour {
+  ENG_COMPONENT(ReloadGauge)
+ public:
+  // Set up by the HUD: the filled bar (its frame is shown with it) and the picture it dims.
+  eng::Ref<eng::Image> fill;
+  eng::Ref<eng::GameObject> bar;
+  eng::Ref<eng::Image> weaponImage;
+
+  // 0..1 of the reload done; 0 when none runs.
+  float progress() const { return progress_; }
+
+  void update() override;
+
+ private:
+  float progress_ = 0;
+  float elapsed_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace holdout
