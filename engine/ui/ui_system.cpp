@@ -331,10 +331,14 @@ std::vector<UiSystem::FocusSpot> UiSystem::focusCandidates() {
         Vec3 p = m.point({localRectOf(go).center().x, localRectOf(go).center().y, 0});
         // A control with no touch area of its own (one kept for keys over something in the
         // world) counts while nothing that takes touches covers it.
-        const Graphic* g = s->graphic();
         const Hit hit = raycast({p.x, p.y});
-        const bool keysOnly = g && !g->raycastTarget;
-        if (keysOnly ? hit.graphic != nullptr : hit.control != s) continue;
+        if (hit.control != s) {
+          bool touchable = false;
+          go.walk([&](GameObject& o) {
+            for (auto* g : o.getAll<Graphic>()) touchable = touchable || g->raycastTarget;
+          });
+          if (touchable || hit.graphic) continue;
+        }
         out.push_back({s, {p.x, p.y}});
       }
     });
@@ -541,18 +545,21 @@ void UiSystem::runScript(const ScriptAction& a) {
 
 namespace {
 
-void dumpNode(GameObject& go, nlohmann::json& out) {
+void dumpNode(GameObject& go, nlohmann::json& out, const Selectable* focused) {
   nlohmann::json e;
   e["path"] = uiPath(go);
   e["active"] = go.activeInHierarchy();
   if (auto* l = go.get<Label>()) e["text"] = l->text;
-  if (auto* s = go.get<Selectable>()) e["interactable"] = s->enabled && s->interactable();
+  if (auto* s = go.get<Selectable>()) {
+    e["interactable"] = s->enabled && s->interactable();
+    if (s == focused) e["focused"] = true;
+  }
   if (auto* t = go.get<Toggle>()) e["on"] = t->isOn();
   if (auto* s = go.get<Slider>()) e["value"] = s->value();
   out.push_back(std::move(e));
   if (!go.activeInHierarchy()) return;
   for (std::size_t i = 0; i < go.childCount(); ++i)
-    if (!go.child(i)->pendingDestroy() && !ownCanvas(*go.child(i))) dumpNode(*go.child(i), out);
+    if (!go.child(i)->pendingDestroy() && !ownCanvas(*go.child(i))) dumpNode(*go.child(i), out, focused);
 }
 
 }  // namespace
@@ -562,7 +569,7 @@ nlohmann::json UiSystem::dumpTree() {
   for (Canvas* c : canvasesOf(engine_.world())) {
     GameObject& root = c->gameObject();
     if (root.parent() && !root.parent()->activeInHierarchy()) continue;
-    dumpNode(root, out);
+    dumpNode(root, out, focusShown() ? focus_.get() : nullptr);
   }
   return out;
 }

@@ -113,7 +113,7 @@ class UiSystem final : public System {
   bool padBound(PadButton button) const { return boundAndTaken(Source::Pad, int(button)); }
   // Puts the focus on a control and shows it (a window that opens with a main action).
   void focus(Selectable& control);
-  Color focusColor{0.949f, 0.62f, 0.22f, 1};
+  Color focusColor{0.957f, 0.945f, 0.918f, 1};
   float focusFrameWidth = 4;
 
   // Presses on controls by a finger, the mouse or a script finger since start; a change says
