@@ -205,7 +205,6 @@ void buildUpPanel(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
   bar.setActive(false);
   gauge.bar = &bar;
   gauge.fill = &fill;
-  gauge.weaponImage = &wimg;
 
   auto& reload = padButton(w, up, "Reload", {1, 1}, {-20, -112}, 84, "reload", "R");
   reload.onPress.add([] { HeroLink::Reload(); });

@@ -17,7 +17,6 @@ void ReloadGauge::update() {
   progress_ = reloading && pc->timeReload > 0 ? std::clamp(elapsed_ / pc->timeReload, 0.f, 1.f) : 0.f;
   if (auto* b = bar.get()) b->setActive(reloading);
   if (auto* f = fill.get()) f->fillAmount = progress_;
-  if (auto* img = weaponImage.get()) img->color.a = reloading ? 0.45f : 1.f;
 }
 
 }  // namespace holdout

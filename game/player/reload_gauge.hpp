@@ -1,6 +1,6 @@
 #pragma once
 // The reload on the weapon panel: a bar along the panel's foot fills over the weapon's reload
-// time while the weapon picture dims, so a reload is seen and not only heard.
+// time (the HUD dims the weapon's picture meanwhile), so a reload is seen and not only heard.
 #include "engine/core/object.hpp"
 #include "engine/ui/graphic.hpp"
 
@@ -9,10 +9,9 @@ namespace holdout {
 class ReloadGauge final : public eng::Behaviour {
   ENG_COMPONENT(ReloadGauge)
  public:
-  // Set up by the HUD: the filled bar (its frame is shown with it) and the picture it dims.
+  // Set up by the HUD: the filled bar (its frame is shown with it).
   eng::Ref<eng::Image> fill;
   eng::Ref<eng::GameObject> bar;
-  eng::Ref<eng::Image> weaponImage;
 
   // 0..1 of the reload done; 0 when none runs.
   float progress() const { return progress_; }
