@@ -44,6 +44,11 @@ class Selectable : public Component {
   Selectable(const Selectable& o);
 
   bool enabled = true;
+  // Keyboard and pad focus: whether arrows may land on this control (touch-only controls
+  // that keys already press through bindings opt out), and whether it is where the focus
+  // starts in its window (the window's main action).
+  bool navigable = true;
+  bool preferredFocus = false;
   ColorBlock colors;
   // The graphic tinted by the state; the graphic on the same object when left empty.
   Ref<Graphic> targetGraphic;

@@ -44,6 +44,9 @@ class Graphic : public Component {
   Color color = Color::white();
   bool raycastTarget = true;
   bool enabled = true;
+  // False: draws nothing yet still takes touches where it stands, so a control kept for its
+  // keys stays reachable by a finger that brings it back into sight.
+  bool drawn = true;
 
   virtual void populate(UiMesh& out, const Rect& rect, const UiContext& ctx) const = 0;
   // The colour drawn: the graphic's own times the tint of the control that owns it.

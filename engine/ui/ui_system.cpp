@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -39,6 +40,9 @@ void layoutNode(GameObject& go) {
   for (std::size_t i = 0; i < go.childCount(); ++i)
     if (!ownCanvas(*go.child(i))) layoutNode(*go.child(i));
 }
+
+// The press the focus makes on Enter, apart from every bound key's own.
+constexpr int kFocusPressId = -1000;
 
 std::int64_t pressKey(int source, int id) { return (std::int64_t(source) << 32) | std::uint32_t(id); }
 
@@ -91,13 +95,20 @@ void UiSystem::refreshTints() {
 
 void UiSystem::submit(DrawList& out) {
   UiContext ctx = context();
+  GameObject* focusGo = focusShown() ? &focus_->gameObject() : nullptr;
   for (Canvas* c : canvasesOf(engine_.world())) {
+    Mat4 focusM;
+    bool focusHere = false;
     walkShown(c->gameObject(), canvasBase(*c), [&](GameObject& go, const Mat4& m) {
+      if (&go == focusGo) {
+        focusM = m;
+        focusHere = true;
+      }
       auto graphics = go.getAll<Graphic>();
       if (graphics.empty()) return;
       Rect r = localRectOf(go);
       for (Graphic* g : graphics) {
-        if (!g->enabled) continue;
+        if (!g->enabled || !g->drawn) continue;
         mesh_.clear();
         g->populate(mesh_, r, ctx);
         for (auto& part : mesh_.parts) {
@@ -110,6 +121,24 @@ void UiSystem::submit(DrawList& out) {
         }
       }
     });
+    if (focusHere) {
+      // A frame just outside the control, over everything of its canvas.
+      const Rect r = localRectOf(*focusGo);
+      const float f = focusFrameWidth;
+      mesh_.clear();
+      const Rect uv{0, 0, 1, 1};
+      mesh_.quad(0, {r.x - f, r.y - f, r.w + 2 * f, f}, uv, focusColor);
+      mesh_.quad(0, {r.x - f, r.yMax(), r.w + 2 * f, f}, uv, focusColor);
+      mesh_.quad(0, {r.x - f, r.y, f, r.h}, uv, focusColor);
+      mesh_.quad(0, {r.xMax(), r.y, f, r.h}, uv, focusColor);
+      for (auto& part : mesh_.parts) {
+        for (auto& v : part.vertices) {
+          Vec3 p = focusM.point({v.pos.x, v.pos.y, 0});
+          v.pos = {p.x, p.y};
+        }
+        out.add(DrawSpace::Screen, 0, c->sortOrder, part.texture, part.vertices, part.indices);
+      }
+    }
   }
 }
 
@@ -183,6 +212,7 @@ void UiSystem::beginPress(Source source, int id, Selectable& control) {
   std::int64_t key = pressKey(int(source), id);
   bool first = control.pressedBy_.empty();
   control.pressedBy_.push_back(key);
+  if (source == Source::Pointer || source == Source::Script) ++touchPresses_;
   control.select();
   if (first) control.pressed();
 }
@@ -284,6 +314,115 @@ void UiSystem::routeBindings() {
   for (std::size_t i = 0; i < padWasHeld_.size(); ++i) padWasHeld_[i] = in.padHeld(PadButton(i));
 }
 
+// ---- Keyboard and pad focus ----
+
+bool UiSystem::boundAndTaken(Source source, int code) const {
+  for (const auto& b : bindings_)
+    if (b.source == source && b.code == code && b.control && b.control->isInteractive()) return true;
+  return false;
+}
+
+std::vector<UiSystem::FocusSpot> UiSystem::focusCandidates() {
+  std::set<const Selectable*> bound;
+  for (const auto& b : bindings_)
+    if (b.control) bound.insert(b.control.get());
+  std::vector<FocusSpot> out;
+  for (Canvas* c : canvasesOf(engine_.world()))
+    walkShown(c->gameObject(), canvasBase(*c), [&](GameObject& go, const Mat4& m) {
+      for (auto* s : go.getAll<Selectable>()) {
+        if (!s->navigable || !s->isInteractive() || bound.count(s)) continue;
+        if (Graphic* g = s->graphic(); g && !g->drawn) continue;
+        Vec3 p = m.point({localRectOf(go).center().x, localRectOf(go).center().y, 0});
+        // A control with no touch area of its own (one kept for keys over something in the
+        // world) counts while nothing that takes touches covers it.
+        const Hit hit = raycast({p.x, p.y});
+        if (hit.control != s) {
+          bool touchable = false;
+          go.walk([&](GameObject& o) {
+            for (auto* g : o.getAll<Graphic>()) touchable = touchable || g->raycastTarget;
+          });
+          if (touchable || hit.graphic) continue;
+        }
+        out.push_back({s, {p.x, p.y}});
+      }
+    });
+  return out;
+}
+
+std::vector<Selectable*> UiSystem::reachableControls() {
+  std::vector<Selectable*> out;
+  for (const auto& f : focusCandidates()) out.push_back(f.control);
+  return out;
+}
+
+void UiSystem::focus(Selectable& control) {
+  focus_ = Ref<Selectable>(&control);
+  focusShown_ = true;
+  control.select();
+}
+
+void UiSystem::routeNavigation() {
+  Input& in = engine_.input();
+  for (const Pointer& p : in.pointers())
+    if (p.pressed) focusShown_ = false;
+  auto key = [&](Key k) { return in.keyDown(k) && !boundAndTaken(Source::Key, int(k)); };
+  auto pad = [&](PadButton b) {
+    const bool down = in.padHeld(b) && !padWasHeld_[std::size_t(b)];
+    return down && !boundAndTaken(Source::Pad, int(b));
+  };
+  int dx = 0, dy = 0;  // canvas pixels grow downwards
+  if (key(Key::Left) || pad(PadButton::DpadLeft)) dx = -1;
+  if (key(Key::Right) || pad(PadButton::DpadRight)) dx = 1;
+  if (key(Key::Up) || pad(PadButton::DpadUp)) dy = -1;
+  if (key(Key::Down) || pad(PadButton::DpadDown)) dy = 1;
+  const bool activate = key(Key::Return) || pad(PadButton::A);
+  if (!focusShown_ && !dx && !dy) return;
+
+  const auto spots = focusCandidates();
+  auto at = [&](const Selectable* s) {
+    return std::find_if(spots.begin(), spots.end(), [s](const FocusSpot& f) { return f.control == s; });
+  };
+  auto current = at(focus_.get());
+  if (current == spots.end()) {
+    // The focused control went away (its window closed): the focus moves to the main action
+    // of what is on top now, without acting on the key that found it gone.
+    if (spots.empty()) {
+      focus_.reset();
+      return;
+    }
+    auto pick = std::find_if(spots.rbegin(), spots.rend(), [](const FocusSpot& f) { return f.control->preferredFocus; });
+    focus(pick != spots.rend() ? *pick->control : *spots.back().control);
+    return;
+  }
+  if (!focusShown_) {
+    focus(*current->control);
+    return;
+  }
+  if (dx || dy) {
+    const FocusSpot* best = nullptr;
+    float bestScore = 0;
+    for (const auto& f : spots) {
+      if (f.control == current->control) continue;
+      const Vec2 d = f.centre - current->centre;
+      const float along = dx ? d.x * float(dx) : d.y * float(dy);
+      const float across = std::abs(dx ? d.y : d.x);
+      if (along <= 1) continue;
+      const float score = along + 2 * across;
+      if (!best || score < bestScore) {
+        best = &f;
+        bestScore = score;
+      }
+    }
+    if (best) focus(*best->control);
+    return;
+  }
+  if (activate) {
+    Selectable& s = *current->control;
+    beginPress(Source::Key, kFocusPressId, s);
+    endPress(Source::Key, kFocusPressId, true);
+  }
+}
+
 // ---- The frame ----
 
 void UiSystem::uiPointers() {
@@ -298,6 +437,7 @@ void UiSystem::uiPointers() {
     if (p.pressed) pointerPressed(p.id, p.pos);
     if (p.released) pointerReleased(p.id, p.pos);
   }
+  routeNavigation();
   routeBindings();
 }
 
@@ -409,18 +549,21 @@ void UiSystem::runScript(const ScriptAction& a) {
 
 namespace {
 
-void dumpNode(GameObject& go, nlohmann::json& out) {
+void dumpNode(GameObject& go, nlohmann::json& out, const Selectable* focused) {
   nlohmann::json e;
   e["path"] = uiPath(go);
   e["active"] = go.activeInHierarchy();
   if (auto* l = go.get<Label>()) e["text"] = l->text;
-  if (auto* s = go.get<Selectable>()) e["interactable"] = s->enabled && s->interactable();
+  if (auto* s = go.get<Selectable>()) {
+    e["interactable"] = s->enabled && s->interactable();
+    if (s == focused) e["focused"] = true;
+  }
   if (auto* t = go.get<Toggle>()) e["on"] = t->isOn();
   if (auto* s = go.get<Slider>()) e["value"] = s->value();
   out.push_back(std::move(e));
   if (!go.activeInHierarchy()) return;
   for (std::size_t i = 0; i < go.childCount(); ++i)
-    if (!go.child(i)->pendingDestroy() && !ownCanvas(*go.child(i))) dumpNode(*go.child(i), out);
+    if (!go.child(i)->pendingDestroy() && !ownCanvas(*go.child(i))) dumpNode(*go.child(i), out, focused);
 }
 
 }  // namespace
@@ -430,7 +573,7 @@ nlohmann::json UiSystem::dumpTree() {
   for (Canvas* c : canvasesOf(engine_.world())) {
     GameObject& root = c->gameObject();
     if (root.parent() && !root.parent()->activeInHierarchy()) continue;
-    dumpNode(root, out);
+    dumpNode(root, out, focusShown() ? focus_.get() : nullptr);
   }
   return out;
 }

@@ -100,6 +100,26 @@ class UiSystem final : public System {
   // active flag, and text, interactable, value or on where it has them.
   nlohmann::json dumpTree();
 
+  // ---- Keyboard and pad focus ----
+  // Arrows and the d-pad move a visible focus between the controls a finger could reach now
+  // (so only those of the window on top); Enter or the pad's A clicks the focused one. A key
+  // or pad button bound to a control that can take it goes there instead. The first move
+  // shows the focus on the window's main action; a touch or a click hides it again.
+  bool focusShown() const { return focusShown_ && focus_; }
+  Selectable* focused() const { return focus_.get(); }
+  // The controls the focus can reach now, in drawing order (the window on top last).
+  std::vector<Selectable*> reachableControls();
+  // Whether a key or pad button is bound to a control that can take it now.
+  bool padBound(PadButton button) const { return boundAndTaken(Source::Pad, int(button)); }
+  // Puts the focus on a control and shows it (a window that opens with a main action).
+  void focus(Selectable& control);
+  Color focusColor{0.957f, 0.945f, 0.918f, 1};
+  float focusFrameWidth = 4;
+
+  // Presses on controls by a finger, the mouse or a script finger since start; a change says
+  // the player is touching the screen (key and pad presses do not count).
+  std::uint64_t touchPresses() const { return touchPresses_; }
+
   // The control the mouse is over (drawn highlighted).
   Selectable* hovered() const { return hovered_.get(); }
 
@@ -128,6 +148,14 @@ class UiSystem final : public System {
   void pointerReleased(int id, Vec2 windowPos);
   void dropUnreachablePresses();
   void routeBindings();
+  void routeNavigation();
+  struct FocusSpot {
+    Selectable* control;
+    Vec2 centre;  // canvas pixels
+  };
+  // The controls a finger at their centre would reach, in drawing order (topmost last).
+  std::vector<FocusSpot> focusCandidates();
+  bool boundAndTaken(Source source, int code) const;
   void runScript(const ScriptAction& a);
   // Why a finger at the element's centre would not reach its control ("" when it would).
   std::string scriptBlock(GameObject& go, Selectable*& control, Vec2& centre);
@@ -150,6 +178,9 @@ class UiSystem final : public System {
   UiMesh mesh_;
   System* connectedTo_ = nullptr;
   bool customText_ = false;
+  std::uint64_t touchPresses_ = 0;
+  Ref<Selectable> focus_;
+  bool focusShown_ = false;
 };
 
 }  // namespace eng

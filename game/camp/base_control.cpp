@@ -196,7 +196,16 @@ void BaseControl::OnEatChange(int curEat) { setLabel(EatT, std::to_string(curEat
 void BaseControl::SelectBuilding(int b_) {
   if (!validBuilding(b_)) return;
   type = b_;
-  if (b_ == idx(BUILDING_TYPE::FENCE)) return;
+  const bool fence = b_ == idx(BUILDING_TYPE::FENCE);
+  camp::Show(EnterB.get(), !fence);
+  camp::Show(UpgradeB.get(), !fence);
+  if (auto* next = FenceNextT.get()) {
+    next->gameObject().setActive(fence);
+    const int lvl = levelOf(idx(BUILDING_TYPE::FENCE));
+    const std::string price =
+        lvl > 3 ? std::string("----") : std::to_string(Costs::BUILDING_UGRADE_COST[std::size_t(idx(BUILDING_TYPE::FENCE))][std::size_t(lvl)]);
+    next->setText(camp::Phrase("Base_FenceNext", "Next level: {0}", price));
+  }
   if (buildingPointerControl) buildingPointerControl->Open(b_);
   // The chosen building keeps its tap area, or a double tap could never reach it.
   for (std::size_t i = 0; i < Triggers.size(); ++i) camp::Show(Triggers[i].get(), int(i) == b_);
@@ -325,8 +334,20 @@ void BaseControl::LeaveBase() {
 void BaseControl::OnBack() {
   auto* exitWindow = WindowsEnterHousesUI[0].get();
   if (exitWindow && exitWindow->activeSelf()) return OffFenceEnterWindow();
-  // With a window open the key belongs to that window; on the bare camp it asks before leaving.
-  if (CanSelect) LeaveBase();
+  // On the bare camp it asks before leaving; with a window open it takes that window's way
+  // back (its close, back, no or cancel button, the one on top).
+  if (CanSelect) return LeaveBase();
+  auto* ui = eng::Engine::current().system<eng::UiSystem>();
+  if (!ui) return;
+  const auto controls = ui->reachableControls();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    const std::string& name = (*it)->gameObject().name();
+    auto* button = dynamic_cast<eng::Button*>(*it);
+    if (button && (name == "Close" || name == "Back" || name == "No" || name == "Cancel")) {
+      button->onClick.raise();
+      return;
+    }
+  }
 }
 
 void BaseControl::OpenNextLevel() {

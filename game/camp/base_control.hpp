@@ -102,6 +102,10 @@ class BaseControl final : public eng::Behaviour {
   std::vector<eng::Ref<eng::GameObject>> InfoBuildsGO;
   std::vector<eng::Ref<eng::GameObject>> Triggers;
   eng::Ref<eng::GameObject> DownPanel, LeaveBaseB;
+  // The selection panel's actions, and the fence's line in their place: the fence has no window
+  // of its own, so picking it shows what it is, its level and the price of the next one.
+  eng::Ref<eng::GameObject> EnterB, UpgradeB;
+  eng::Ref<eng::Label> FenceNextT;
   eng::Ref<eng::Label> DaysT, EatT, HumansT, MoneyT;
   eng::Ref<eng::GameObject> oWinSelectHero, oHeroAnimation;
   eng::Ref<BuildingPointerControl> buildingPointerControl;

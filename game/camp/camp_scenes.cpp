@@ -25,6 +25,8 @@
 #include "game/scenes/persistent.hpp"
 #include "game/camp/camp_scenes.hpp"
 
+#include <algorithm>
+
 namespace holdout {
 
 namespace {
@@ -92,6 +94,8 @@ void buildWorld(eng::World& w, BaseControl& base) {
       sr.gameObject().setActive(L == 0);
       (*looks[std::size_t(b)])[std::size_t(L)] = &sr.gameObject();
     }
+    // A sign of its own in front of every building, whatever its level looks like.
+    worldSprite(w, &root, "Sign", camp::SpriteName(std::string("signs/") + kArtNames[b]), {kBuildingW[b] * 0.5f - 0.35f, -0.3f}, 12);
     auto& tap = w.create("Tap", &root);
     tap.add<eng::BoxCollider2D>(Vec2{kBuildingW[b], kBuildingH}, Vec2{0, kBuildingH / 2});
     tap.add<ButtonForBuilds>().Type = BUILDING_TYPE(b);
@@ -338,13 +342,14 @@ eng::GameObject& buildTrainingField(eng::World& w, eng::GameObject& canvas, Base
   tf.FoodCountT->color = camp::Palette::accent();
 
   auto& two = buildSurvivorPanels(w, f, tf, tf.PanelOne, tf.PanelTwo, tf.trHeroCellsGroup, tf.oHeroCell, tf.tName, tf.heroVis);
-  auto& train = camp::Panel(w, two, "Training", {{-20, 20}, {300, 260}});
-  camp::Icon(w, train, "Food", {{0, 60}, {90, 90}}, camp::SpriteName("icons/food"));
-  camp::TextLabel(w, train, "Caption", {{0, -10}, {280, 40}}, Text::Key("Train_Cost"), 22);
+  // The food a training costs is in the window's header; the box only holds the action, and
+  // stands clear of the skills to its right.
+  auto& train = camp::Panel(w, two, "Training", {{-60, 20}, {280, 260}});
+  camp::Icon(w, train, "Food", {{0, 40}, {100, 100}}, camp::SpriteName("icons/food"));
   camp::TextButton(w, train, "Train", {{0, -80}, {220, 60}}, Text::Key("Train_Train"), [self] {
     if (self) self->OpenConfirmTraining();
   });
-  buildSkillPanel(w, two, f, tf, {330, 60});
+  buildSkillPanel(w, two, f, tf, {345, 60});
   two.setActive(false);
 
   auto confirm = camp::ConfirmWindow(w, f, "ConfirmTraining", Text::Key("Train_Train"), true);
@@ -481,9 +486,33 @@ void buildPointer(eng::World& w, eng::GameObject& canvas, BaseControl& base) {
   camp::Icon(w, marker, "Arrow", {{0, -30}, {40, 34}}, camp::SpriteName("icons/arrow_down"));
   bpc.info = &info;
   for (int b = 0; b < kBuildingCount; ++b)
-    bpc.pivots[std::size_t(b)] = {kBuildingX[b] * 64.f, (kGroundY + kBuildingH) * 64.f + 70.f};
+    // Kept whole on the screen: the fence stands at the camp's very edge.
+    bpc.pivots[std::size_t(b)] = {std::max(kBuildingX[b] * 64.f, -640.f + 130.f), (kGroundY + kBuildingH) * 64.f + 70.f};
   marker.setActive(false);
   base.buildingPointerControl = &bpc;
+}
+
+// The buildings stand in the world and take taps there; keys and the pad reach them through
+// these areas over them, which take no touches of their own: the first press picks a
+// building, a second one enters it.
+void buildKeyAreas(eng::World& w, eng::GameObject& canvas, BaseControl& base) {
+  auto& areas = camp::Group(w, canvas, "Buildings", {{0, 0}, {10, 10}});
+  eng::Ref<BaseControl> self(&base);
+  for (int b = 0; b < kBuildingCount; ++b) {
+    auto& go = camp::Group(w, areas, BuildingKey(BUILDING_TYPE(b)),
+                           {{kBuildingX[b] * 64.f, (kGroundY + kBuildingH * 0.5f) * 64.f}, {kBuildingW[b] * 64.f, kBuildingH * 64.f}});
+    auto& area = go.add<eng::TouchArea>();
+    area.raycastTarget = false;
+    auto& button = go.add<eng::Button>();
+    button.targetGraphic = &area;
+    button.setOnClick([self, b] {
+      if (!self || !self->CanSelect) return;
+      if (self->type == b && self->DownPanel && self->DownPanel->activeSelf())
+        self->OnButtonEnter();
+      else
+        self->SelectBuilding(b);
+    });
+  }
 }
 
 void buildDownPanel(eng::World& w, eng::GameObject& canvas, BaseControl& base) {
@@ -497,12 +526,15 @@ void buildDownPanel(eng::World& w, eng::GameObject& canvas, BaseControl& base) {
     base.InfoBuildsGO.push_back(&l.gameObject());
   }
   eng::Ref<BaseControl> self(&base);
-  camp::TextButton(w, panel, "Enter", {{-250, -22}, {240, 60}}, Text::Key("Camp_Enter"), [self] {
-    if (self) self->OnButtonEnter();
-  });
-  camp::TextButton(w, panel, "Upgrade", {{20, -22}, {240, 60}}, Text::Key("Upgrade"), [self] {
-    if (self) self->OnButtonUpgrade();
-  });
+  base.EnterB = &camp::TextButton(w, panel, "Enter", {{-250, -22}, {240, 60}}, Text::Key("Camp_Enter"), [self] {
+                   if (self) self->OnButtonEnter();
+                 }).gameObject();
+  base.UpgradeB = &camp::TextButton(w, panel, "Upgrade", {{20, -22}, {240, 60}}, Text::Key("Upgrade"), [self] {
+                     if (self) self->OnButtonUpgrade();
+                   }).gameObject();
+  base.FenceNextT = &camp::TextLabel(w, panel, "FenceNext", {{-115, -22}, {500, 50}}, Text::Plain(""), 26);
+  base.FenceNextT->color = camp::Palette::accent();
+  base.FenceNextT->gameObject().setActive(false);
   camp::TextButton(w, panel, "Cancel", {{280, -22}, {200, 60}}, Text::Key("Cancel"), [self] {
     if (self) self->OffAllBuilds();
   }, camp::ButtonLook::Dark);
@@ -592,6 +624,7 @@ void buildBase(eng::World& w) {
   ui.add<eng::Canvas>().sortOrder = 0;
   buildPointer(w, ui, base);
   buildTopBar(w, ui, base);
+  buildKeyAreas(w, ui, base);
   buildDownPanel(w, ui, base);
 
   auto& windows = w.create("Windows");

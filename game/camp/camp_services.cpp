@@ -77,4 +77,6 @@ bool RewardedReady() { return AdvertManager::Inst().CanShowRewarded(AdvertManage
 
 void ShowRewardedVideo() { AdvertManager::Inst().ShowRewardedVideo(AdvertManager::kBasePlacement); }
 
+std::string Times(int count) { return std::to_string(count) + "x"; }
+
 }  // namespace holdout::camp

@@ -42,6 +42,8 @@ void PlayUiSound(const std::string& name);
 // "6/10" beside a survivor's health pips: a part-filled pip alone does not say how hurt one is.
 // A survivor still standing never reads as 0.
 std::string HealthFigure(const Hero& h);
+// A count of things bought, sold or found, in the one form every window uses: "20x".
+std::string Times(int count);
 
 // The rewarded video for placement "base".
 bool RewardedReady();

@@ -170,6 +170,7 @@ eng::Button& TextButton(eng::World& w, eng::GameObject& parent, const std::strin
   auto& fill = flat(w, go, kFillColorOf, look == ButtonLook::Accent ? Palette::accent() : Palette::border());
   fill.gameObject().get<eng::RectTransform>()->setOffsetMin({2, 2}).setOffsetMax({-2, -2});
   styleButton(b, fill, fill.color);
+  b.preferredFocus = look == ButtonLook::Accent;
   auto& t = TextLabel(w, go, "Text", {{0, 0}, {at.size.x - 12, at.size.y - 6}}, caption,
                       std::min(30, int(at.size.y * 0.55f)));
   t.gameObject().get<eng::RectTransform>()->stretch().setOffsetMin({6, 3}).setOffsetMax({-6, -3});

@@ -259,7 +259,7 @@ void GunShopControl::setProvisionTexts() {
   const bool food = typeProvisionI == 0;
   const int count = food ? countProvision : countMedicine;
   const int cost = food ? costProvision : costMedicine;
-  setLabel(CountProvision, std::to_string(count) + "x");
+  setLabel(CountProvision, camp::Times(count));
   setLabel(CostMoneyProvision, std::to_string(cost));
 }
 
@@ -349,7 +349,7 @@ void GunShopControl::NoNotProvisionBuy() {
 }
 
 void GunShopControl::setAmmoTexts() {
-  setLabel(CountAmmo, std::to_string(countAmmo) + "x");
+  setLabel(CountAmmo, camp::Times(countAmmo));
   setLabel(CostMoneyAmmo, std::to_string(costAmmo));
 }
 
@@ -650,7 +650,8 @@ struct ShopBuilder {
                                  callInt(&GunShopControl::OpenProvisionConfirmBuy, i));
       camp::Icon(w, b.gameObject(), "Picture", {{0, 70}, {192, 160}}, shop.ProvisionTypeS[std::size_t(i)]);
       camp::TextLabel(w, b.gameObject(), "Name", {{0, -50}, {260, 44}}, Text::Key(cards[i].key), 30);
-      auto& price = shop::PriceLine(w, b.gameObject(), "Price", {{0, -110}, {150, 44}}, 30);
+      // On the counter's lower shelf, below its stripe, as on the weapon cards.
+      auto& price = shop::PriceLine(w, b.gameObject(), "Price", {{0, -150}, {150, 44}}, 30);
       camp::SetText(price, std::to_string(cards[i].price));
     }
   }
@@ -667,8 +668,8 @@ struct ShopBuilder {
                                  callInt(&GunShopControl::OpenAmmoConfirmBuy, i));
       camp::Icon(w, b.gameObject(), "Picture", {{0, 80}, {160, 128}}, shop.AmmoTypeS[std::size_t(i)]);
       camp::TextLabel(w, b.gameObject(), "Name", {{0, -30}, {200, 40}}, Text::Key(keys[i]), 26);
-      camp::TextLabel(w, b.gameObject(), "Lot", {{0, -75}, {200, 36}}, Text::Plain(std::to_string(lot->rounds) + "x"), 26);
-      auto& price = shop::PriceLine(w, b.gameObject(), "Price", {{0, -125}, {150, 40}}, 28);
+      camp::TextLabel(w, b.gameObject(), "Lot", {{0, -75}, {200, 36}}, Text::Plain(camp::Times(lot->rounds)), 26);
+      auto& price = shop::PriceLine(w, b.gameObject(), "Price", {{0, -150}, {150, 40}}, 28);
       camp::SetText(price, std::to_string(lot->price));
     }
   }

@@ -177,7 +177,7 @@ int WindowSellProvision::step() const {
 
 void WindowSellProvision::refreshTexts() {
   currentCost = shop::SupplySellOffer(weaponID, countProvision);
-  setLabel(CountProvision, "x" + std::to_string(countProvision));
+  setLabel(CountProvision, camp::Times(countProvision));
   setLabel(CountMoneyT, std::to_string(currentCost));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform/input.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/prefs.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/core/core_services.hpp"
 #include "game/core/costs.hpp"
 #include "game/core/game_notice.hpp"
@@ -97,7 +98,11 @@ void GM::update() {
   // The menu answers the back key itself (closing a panel, or leaving the app). Elsewhere the
   // scene's managers answer it first (a level pauses, the camp asks before leaving): a stray
   // key must never throw a run away. A scene that does not answer goes back to the menu.
-  if (in.backPressed() && eng::scenes().activeName() != "MainMenu") {
+  // The pad's B is the back key wherever it presses no button of its own (in a level it kicks).
+  const auto* ui = eng::Engine::current().system<eng::UiSystem>();
+  const bool padBack = in.padHeld(eng::PadButton::B) && !padBackHeld_ && !(ui && ui->padBound(eng::PadButton::B));
+  padBackHeld_ = in.padHeld(eng::PadButton::B);
+  if ((in.backPressed() || padBack) && eng::scenes().activeName() != "MainMenu") {
     auto* managers = gameObject().world().find("Managers");
     if (!managers || !managers->sendMessage("OnBack")) eng::scenes().load("MainMenu");
   }

@@ -89,6 +89,7 @@ class GM final : public eng::Behaviour {
   AccountData& account();
   AccountData spareAccount_;  // stands in when the scene has no account
   bool saveFailing_ = false;
+  bool padBackHeld_ = false;
 };
 
 // "Level" + two digits, as scene names go.

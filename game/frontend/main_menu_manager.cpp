@@ -6,6 +6,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/prefs.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/core/hero.hpp"
 #include "game/core/scene_loader.hpp"
@@ -97,7 +98,11 @@ void MainMenuManager::update() {
     eng::prefs().setInt(kFullscreenKey, eng::platform().fullscreen() ? 1 : 0);
   }
   const bool back = in.backPressed() || in.padDown(eng::PadButton::B);
-  const bool confirm = in.keyDown(eng::Key::Return) || in.padDown(eng::PadButton::A) || in.padDown(eng::PadButton::Start);
+  // Once the arrows have shown a focus, Enter and A press the focused button instead.
+  const auto* ui = eng::Engine::current().system<eng::UiSystem>();
+  const bool focusTakesIt = ui && ui->focusShown();
+  const bool confirm = (!focusTakesIt && (in.keyDown(eng::Key::Return) || in.padDown(eng::PadButton::A))) ||
+                       in.padDown(eng::PadButton::Start);
   if (!back && !confirm) return;
   // A load already under way owns the screen; a second one (or leaving) would race it.
   if (Busy()) return;

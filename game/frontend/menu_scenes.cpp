@@ -185,7 +185,7 @@ void buildSettingsPanel(eng::World& w, eng::GameObject& canvas, MainMenuManager&
   ui::MenuButton(w, sheet, "Authors", {200, 105}, {320, 56}, "Menu_Authors", [&m] { m.OpenCredits(); });
   ui::MenuButton(w, sheet, "Reset", {200, 10}, {320, 56}, "Menu_Reset", [&m] { m.ShowResetWarning(); });
 
-  auto& hints = ui::Caption(w, sheet, "Controls", {0, -120}, {740, 130}, "Menu_Controls", 24);
+  auto& hints = ui::Caption(w, sheet, "Controls", {0, -125}, {760, 170}, "Menu_Controls", 22);
   hints.wrap = true;
   hints.alignment = eng::TextAnchor::MiddleLeft;
   ui::MenuButton(w, sheet, "Back", {0, -245}, {340, 56}, "Menu_BackToMenu", [&m] { m.BackToMenu(); }, true);

@@ -90,6 +90,7 @@ eng::Button& MenuButton(eng::World& w, eng::GameObject& parent, const std::strin
   auto& b = go.add<eng::Button>();
   auto& face = flatChild(w, go, kFace, accent ? AccentColor() : BorderColor(), 2);
   b.targetGraphic = &face;
+  b.preferredFocus = accent;
   b.colors.normal = eng::Color::white();
   b.colors.highlighted = eng::Color{1, 0.93f, 0.85f, 1};
   b.colors.pressed = eng::Color{0.7f, 0.7f, 0.7f, 1};

@@ -1,6 +1,7 @@
 #include "game/player/camera_script.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
@@ -33,6 +34,7 @@ void CameraScript::start() {
   if (!defaultTarget && PlayerControl::s) defaultTarget = &PlayerControl::s->gameObject();
   if (!defaultTarget) defaultTarget = gameObject().world().findWithTag("Player");
   currentTarget = defaultTarget;
+  lookAhead = lookAheadGoal();
   const float hw = halfWidth();
   if (!min.empty()) {
     minX = min.front().x + hw;
@@ -50,7 +52,7 @@ void CameraScript::aim() {
   if (!currentTarget) currentTarget = defaultTarget;
   if (!currentTarget) return;
   const eng::Vec3 t = currentTarget->transform().position();
-  x = t.x + CameraXOffset;
+  x = t.x + CameraXOffset + (followsDefault() ? lookAhead : 0.f);
   y = t.y + CameraYOffset;
   if (min.size() >= 2) {
     if (minX > maxX) {
@@ -72,7 +74,17 @@ void CameraScript::aim() {
   nextFrameCamPos = {x, y, kZ};
 }
 
+float CameraScript::lookAheadGoal() const {
+  const eng::GameObject* t = currentTarget.get();
+  const PlayerControl* pc = t ? t->get<PlayerControl>() : nullptr;
+  if (!pc || !followsDefault()) return 0.f;
+  const float lead = halfWidth() * kLookAheadShare;
+  return pc->MyFlip.IsFlipX ? -lead : lead;
+}
+
 void CameraScript::lateUpdate() {
+  const float dt = eng::time().delta();
+  if (dt > 0) lookAhead += (lookAheadGoal() - lookAhead) * (1.f - std::exp(-dt / kLookAheadTime));
   aim();
   if (followsDefault()) transform().setPosition(nextFrameCamPos);
 }

@@ -17,6 +17,11 @@ class CameraScript final : public eng::Behaviour {
  public:
   static constexpr float kSmoothTime = 0.1f;
   static constexpr float kZ = -10.f;
+  // Following the survivor, the view leads him by this share of its half width in the
+  // direction he faces, so the street ahead shows more than the street behind.
+  static constexpr float kLookAheadShare = 0.15f;
+  // How quickly the lead swings across when he turns (seconds to close about two thirds).
+  static constexpr float kLookAheadTime = 0.35f;
 
   eng::Ref<eng::GameObject> defaultTarget;  // the survivor when left empty
   eng::Ref<eng::GameObject> currentTarget;
@@ -29,6 +34,8 @@ class CameraScript final : public eng::Behaviour {
   int part = 0;
   eng::Vec3 nextFrameCamPos{0, 0, kZ};
   eng::Vec3 camVel{};
+  // The lead added to x while the survivor is followed: positive ahead to his right.
+  float lookAhead = 0;
 
   void SetOffset(float x_, float y_);
   void ChangeTarget(eng::GameObject* newTarget, float backToDefaultTimer);
@@ -41,6 +48,8 @@ class CameraScript final : public eng::Behaviour {
 
  private:
   void aim();
+  // Where the lead wants to be for the target followed now (0 for anything but the survivor).
+  float lookAheadGoal() const;
   float halfWidth() const;
 };
 

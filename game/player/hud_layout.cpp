@@ -1,6 +1,7 @@
 #include "game/player/hud_layout.hpp"
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/core/engine.hpp"
@@ -12,7 +13,9 @@
 #include "game/player/hud_links.hpp"
 #include "game/player/interface_manager.hpp"
 #include "game/player/player_input.hpp"
+#include "game/player/reload_gauge.hpp"
 #include "game/player/task_panel.hpp"
+#include "game/player/touch_controls.hpp"
 
 namespace holdout {
 
@@ -112,6 +115,7 @@ eng::Button& textButton(eng::World& w, eng::GameObject& parent, const char* name
   bg.raycastTarget = true;
   auto& b = go.add<eng::Button>();
   b.targetGraphic = &bg;
+  b.preferredFocus = accent;
   auto& l = label(w, go, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {size.x - 24, size.y - 14}, fallback, 30);
   if (accent) l.color = eng::Color::hex("#15161a");
   keyed(l, key);
@@ -188,8 +192,63 @@ void buildUpPanel(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
   auto& hint = label(w, weapon, "KeyHint", {1, 0}, {1, 0}, {-10, 4}, {50, 22}, "Q", 16, eng::TextAnchor::LowerRight);
   hint.color = kAccent;
 
+  auto& gauge = weapon.add<ReloadGauge>();
+  auto& bar = placed(w, weapon, "ReloadBar", {0.5f, 0}, {0.5f, 0}, {0, 4}, {240, 10});
+  bar.add<eng::Image>().color = kShade;
+  auto& fillGo = w.create("Fill", &bar);
+  fillGo.add<eng::RectTransform>().stretch().setOffsetMin({2, 2}).setOffsetMax({-2, -2});
+  auto& fill = fillGo.add<eng::Image>();
+  fill.color = kAccent;
+  fill.raycastTarget = false;
+  fill.setFill(eng::FillMethod::Horizontal, eng::FillOrigin::Left);
+  fill.fillAmount = 0;
+  bar.setActive(false);
+  gauge.bar = &bar;
+  gauge.fill = &fill;
+
   auto& reload = padButton(w, up, "Reload", {1, 1}, {-20, -112}, 84, "reload", "R");
   reload.onPress.add([] { HeroLink::Reload(); });
+}
+
+// What each key does, in a thin strip along the bottom edge where the ground is: shown
+// instead of the touch buttons while a keyboard or a pad plays.
+struct StripEntry {
+  const char* key;  // the key's name, or a texts key for the names that are words
+  const char* pad;  // the pad button's name
+  const char* action;   // texts key
+  const char* fallback;
+};
+
+const StripEntry kStrip[] = {
+    {"\u2190 \u2192", "\u2190 \u2192", "Hud_ActMove", "Move"}, {"Hud_KeySpace", "A", "Hud_ActJump", "Jump"},
+    {"J", "RB", "Hud_ActFire", "Fire"},                        {"K", "B", "Hud_ActKick", "Kick"},
+    {"Q", "Y", "Hud_ActWeapon", "Weapon"},                     {"R", "X", "Hud_ActReload", "Reload"},
+    {"H", "LB", "Hud_ActMedkit", "Medkit"},                    {"P", "Start", "Hud_ActPause", "Pause"}};
+
+void stripRow(eng::World& w, eng::GameObject& strip, const char* name, bool pad) {
+  auto& row = node(w, strip, name);
+  const std::size_t n = std::size(kStrip);
+  const float cell = 1280.f / float(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& e = kStrip[i];
+    const char* keyName = pad ? e.pad : e.key;
+    auto& c = placed(w, row, "Entry", {0, 0.5f}, {0, 0.5f}, {cell * float(i), 0}, {cell, 30});
+    auto& k = label(w, c, "Key", {0, 0.5f}, {0, 0.5f}, {6, 0}, {cell * 0.42f - 6, 26}, keyName, 17, eng::TextAnchor::MiddleRight);
+    k.color = kAccent;
+    k.style = eng::FontStyle::Bold;
+    if (std::string(keyName).rfind("Hud_", 0) == 0) keyed(k, keyName);
+    keyed(label(w, c, "Action", {0, 0.5f}, {0, 0.5f}, {cell * 0.42f + 6, 0}, {cell * 0.58f - 8, 26}, e.fallback, 17,
+                eng::TextAnchor::MiddleLeft),
+          e.action);
+  }
+}
+
+void buildKeyStrip(eng::World& w, eng::GameObject& down) {
+  auto& strip = placed(w, down, "KeyStrip", {0.5f, 0}, {0.5f, 0}, {0, 0}, {1280, 30});
+  strip.add<eng::Image>().color = kShade;
+  stripRow(w, strip, "Keys", false);
+  stripRow(w, strip, "Pad", true);
+  strip.setActive(false);
 }
 
 void buildDownPanel(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
@@ -212,6 +271,7 @@ void buildDownPanel(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
   jump.onPress.add([] { HeroLink::Jump(); });
   auto& kick = padButton(w, down, "Kick", {1, 0}, {-66, 226}, 110, "kick", "K");
   kick.onPress.add([] { HeroLink::Kick(); });
+  buildKeyStrip(w, down);
 }
 
 void buildPausePages(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
@@ -359,6 +419,7 @@ eng::GameObject& buildManagers(eng::World& w) {
   auto& managers = w.create("Managers");
   auto& im = managers.add<InterfaceManager>();
   managers.add<PlayerInput>();
+  managers.add<TouchControls>();
 
   auto& hud = w.create(kHudCanvasName);
   hud.add<eng::Canvas>().sortOrder = kHudSortOrder;

@@ -24,6 +24,8 @@ namespace holdout {
 
 // The root object of the level's interface canvas.
 inline constexpr const char* kHudCanvasName = "HUD";
+// Below the HUD canvas: the strip of key hints shown instead of the touch buttons.
+inline constexpr const char* kKeyStripPath = "DownPanel/KeyStrip";
 
 // "Managers" with InterfaceManager and TaskPanel, and the "HUD" canvas they drive.
 eng::GameObject& buildManagers(eng::World& w);

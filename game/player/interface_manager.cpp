@@ -20,6 +20,7 @@
 #include "game/frontend/sound_manager.hpp"
 #include "game/player/health_bar.hpp"
 #include "game/player/hud_links.hpp"
+#include "game/player/player_control.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/task_panel.hpp"
 
@@ -132,9 +133,10 @@ void InterfaceManager::start() {
 }
 
 // The weapon panel shows nothing rather than a blank plate until the weapon manager gives it
-// the icon of the weapon in hand.
+// the icon of the weapon in hand; the icon dims while that weapon reloads.
 void InterfaceManager::lateUpdate() {
-  if (WeaponImage) WeaponImage->color.a = WeaponImage->sprite.valid() ? 1.f : 0.f;
+  const bool reloading = PlayerControl::s && PlayerControl::s->IsReload;
+  if (WeaponImage) WeaponImage->color.a = WeaponImage->sprite.valid() ? (reloading ? 0.45f : 1.f) : 0.f;
 }
 
 void InterfaceManager::onDestroy() {

@@ -143,7 +143,7 @@ TEST_F(BaseUpgrade, TheLivingQuartersFirstUpgradeArmsTwoNewSurvivorsAndSavesOnce
   EXPECT_EQ(WHIDB::total.size(), stockBefore + 4);
 }
 
-TEST_F(BaseUpgrade, TapsSelectADoubleTapEntersAndTheFenceShowsNothing) {
+TEST_F(BaseUpgrade, TapsSelectADoubleTapEntersAndTheFenceShowsWhatItIs) {
   auto& tap = *base->Triggers[std::size_t(idx(BUILDING_TYPE::WAREHOUSE))]->get<ButtonForBuilds>();
   tap.TapAt(10.0);
   tap.TapAt(10.3);
@@ -165,8 +165,23 @@ TEST_F(BaseUpgrade, TapsSelectADoubleTapEntersAndTheFenceShowsNothing) {
   auto& fence = *base->Triggers[std::size_t(idx(BUILDING_TYPE::FENCE))]->get<ButtonForBuilds>();
   fence.TapAt(30.0);
   EXPECT_EQ(base->type, idx(BUILDING_TYPE::FENCE));
-  EXPECT_FALSE(shown(base->DownPanel));
-  EXPECT_FALSE(base->buildingPointerControl->gameObject().activeSelf());
+  // The fence has no window: its panel says what it is, its level and the next level's price,
+  // with nothing to enter or upgrade.
+  EXPECT_TRUE(shown(base->DownPanel));
+  EXPECT_TRUE(base->buildingPointerControl->gameObject().activeSelf());
+  EXPECT_EQ(text(base->buildingPointerControl->tName), camp::Loc("FENCE"));
+  EXPECT_EQ(text(base->buildingPointerControl->tLevel), "1");
+  EXPECT_TRUE(shown(base->InfoBuildsGO[0]));
+  EXPECT_FALSE(shown(base->EnterB));
+  EXPECT_FALSE(shown(base->UpgradeB));
+  EXPECT_EQ(text(base->FenceNextT), "Next level: 1500");
+  base->OffAllBuilds();
+
+  // Any other building brings its actions back.
+  tap.TapAt(40.0);
+  EXPECT_TRUE(shown(base->EnterB));
+  EXPECT_TRUE(shown(base->UpgradeB));
+  EXPECT_FALSE(base->FenceNextT->gameObject().activeSelf());
 }
 
 TEST_F(BaseUpgrade, ATapInTheWorldReachesTheBuildingUnderIt) {

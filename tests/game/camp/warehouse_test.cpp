@@ -115,10 +115,10 @@ TEST_F(WarehouseTest, SellingPartOfASupplyLot) {
   warehouse().itemPlaces[0]->OnButton();
   auto& sell = *wh.SellProvision;
   ASSERT_TRUE(sell.gameObject().activeSelf());
-  EXPECT_EQ(text(sell.CountProvision), "x20");
+  EXPECT_EQ(text(sell.CountProvision), "20x");
   EXPECT_EQ(text(sell.CountMoneyT), "5000");
   for (int i = 0; i < 10; ++i) sell.RemoveProvision();
-  EXPECT_EQ(text(sell.CountProvision), "x10");
+  EXPECT_EQ(text(sell.CountProvision), "10x");
   EXPECT_EQ(text(sell.CountMoneyT), "2500");
   sell.YesProvisionSelling(0);
   EXPECT_EQ(money(), 2500);
@@ -140,7 +140,7 @@ TEST_F(WarehouseTest, CartridgeSaleStepsAndTints) {
   sell.AddProvision();
   EXPECT_EQ(sell.countProvision, 200) << "never more than the lot";
   sell.RemoveProvision();
-  EXPECT_EQ(text(sell.CountProvision), "x170");
+  EXPECT_EQ(text(sell.CountProvision), "170x");
   EXPECT_EQ(text(sell.CountMoneyT), "1416");
   EXPECT_EQ(sell.ArrowUp->color, eng::Color::white());
   for (int i = 0; i < 10; ++i) sell.RemoveProvision();

@@ -5,7 +5,10 @@
 #include "engine/install.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include <cmath>
+
 #include "game/player/camera_script.hpp"
+#include "game/player/player_control.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace holdout {
@@ -128,6 +131,38 @@ TEST_F(CameraTest, ATargetThatGoesAwayHandsTheViewBack) {
   world().destroy(&gate);
   frames(2);
   EXPECT_TRUE(cs.followsDefault());
+}
+
+// The survivor himself (not a bare target): the view leads him in the direction he faces.
+TEST_F(CameraTest, TheViewShowsMoreOfTheStreetAheadOfTheSurvivorAndGlidesWhenHeTurns) {
+  auto& pc = target->add<PlayerControl>();
+  auto& cs = camera({{-40, 0}, {0, 0}, {10, 5}, {80, 5}});
+  at({30, 6});
+  frames(2);
+  // Facing right: he stands well left of the middle of a view 20 m wide.
+  EXPECT_GT(cam(cs).x - 30, 1.f);
+  EXPECT_LT(cam(cs).x - 30, 5.f) << "and still in the left half's middle, not at the edge";
+  EXPECT_NEAR(cam(cs).y, 6, 1e-4f);
+  const float ahead = cam(cs).x;
+
+  pc.MyFlip.FlipX(target->transform(), true);
+  frames(1);
+  EXPECT_LT(std::abs(cam(cs).x - ahead), 1.f) << "a turn swings the view across, it does not jump";
+  frames(120);
+  EXPECT_NEAR(cam(cs).x - 30, -(ahead - 30), 0.05f) << "facing left, the same lead to the left";
+
+  // The ends of the level and the floor line still hold with the lead.
+  at({-45, -3});
+  frames(120);
+  EXPECT_NEAR(cam(cs).x, -29.999f, 1e-3f);
+  EXPECT_NEAR(cam(cs).y, 0, 1e-4f);
+
+  // A special view looks at its target itself, with no lead.
+  auto& gate = world().create("Gate");
+  gate.transform().setPosition({20, 5, 0});
+  cs.ChangeTarget(&gate, 10.0f);
+  frames(120);
+  EXPECT_NEAR(cam(cs).x, 20, 0.05f);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "game/player/hud_links.hpp"
 #include "game/player/player_control.hpp"
 #include "game/player/player_input.hpp"
+#include "game/player/reload_gauge.hpp"
+#include "game/player/touch_controls.hpp"
+#include "engine/platform/platform.hpp"
 #include "interface_fixture.hpp"
 
 namespace holdout::test {
@@ -224,6 +227,93 @@ TEST_F(HudControlsTest, KeyHintsShowOnDesktop) {
   EXPECT_EQ(ui("DownPanel/Jump/KeyHint")->get<eng::Label>()->text, "Space");
   showKeyHints(world(), false);
   EXPECT_FALSE(shown("DownPanel/Jump/KeyHint"));
+}
+
+// Whether a touch button is drawn: hidden buttons keep their place and their keys.
+bool drawn(eng::GameObject* go) {
+  auto* g = go ? go->get<eng::Image>() : nullptr;
+  return g && g->drawn;
+}
+
+TEST_F(HudControlsTest, OnADesktopKeysShowTheStripAndAFingerBringsTheButtonsBack) {
+  auto* tc = world().find("Managers")->get<TouchControls>();
+  ASSERT_TRUE(tc);
+  // Nobody touched the screen yet: the buttons over the street are not drawn, the strip is.
+  EXPECT_EQ(tc->shown(), ControlsShown::Keys);
+  EXPECT_TRUE(shown(kKeyStripPath));
+  EXPECT_TRUE(shown(std::string(kKeyStripPath) + "/Keys"));
+  EXPECT_FALSE(shown(std::string(kKeyStripPath) + "/Pad"));
+  for (const char* path : {"DownPanel/Fire", "DownPanel/Kick", "DownPanel/ArrowLeft", "UpPanel/Pause", "UpPanel/Reload"})
+    EXPECT_FALSE(drawn(ui(path))) << path;
+  // The panels that also show what is left stay in sight.
+  EXPECT_TRUE(drawn(ui("UpPanel/Medkit")));
+  EXPECT_TRUE(drawn(ui("UpPanel/Weapon")));
+
+  // Keys still press the hidden buttons.
+  key(eng::Key::J, true);
+  EXPECT_TRUE(pc->IsShoot);
+  key(eng::Key::J, false);
+  EXPECT_EQ(tc->shown(), ControlsShown::Keys);
+
+  // A finger where the button stands presses it and brings every button back.
+  finger(3, "DownPanel/Fire", true);
+  EXPECT_TRUE(pc->IsShoot);
+  EXPECT_EQ(tc->shown(), ControlsShown::Touch);
+  EXPECT_TRUE(drawn(ui("DownPanel/Fire")));
+  EXPECT_TRUE(drawn(ui("UpPanel/Pause")));
+  EXPECT_FALSE(shown(kKeyStripPath));
+  finger(3, "DownPanel/Fire", false);
+
+  // A key goes back to the strip, a pad button to the pad's names.
+  key(eng::Key::Right, true);
+  key(eng::Key::Right, false);
+  EXPECT_EQ(tc->shown(), ControlsShown::Keys);
+  EXPECT_FALSE(drawn(ui("DownPanel/Fire")));
+  engine().input().setPadCount(1);
+  engine().input().setPad(eng::PadButton::A, true);
+  frames(1);
+  engine().input().setPad(eng::PadButton::A, false);
+  frames(1);
+  EXPECT_EQ(tc->shown(), ControlsShown::Pad);
+  EXPECT_TRUE(shown(std::string(kKeyStripPath) + "/Pad"));
+  EXPECT_FALSE(shown(std::string(kKeyStripPath) + "/Keys"));
+  engine().input().setPadCount(0);
+}
+
+TEST_F(HudControlsTest, APhoneAlwaysShowsTheTouchButtons) {
+  eng::platform().setPhone(true);
+  auto* tc = world().find("Managers")->get<TouchControls>();
+  tc->show(ControlsShown::Keys);
+  key(eng::Key::J, true);
+  key(eng::Key::J, false);
+  EXPECT_EQ(tc->shown(), ControlsShown::Touch);
+  EXPECT_TRUE(drawn(ui("DownPanel/Fire")));
+  EXPECT_FALSE(shown(kKeyStripPath));
+  eng::platform().setPhone(false);
+}
+
+TEST_F(HudControlsTest, TheWeaponPanelFillsABarOverTheReloadTime) {
+  auto* gauge = ui("UpPanel/Weapon")->get<ReloadGauge>();
+  ASSERT_TRUE(gauge);
+  EXPECT_FALSE(shown("UpPanel/Weapon/ReloadBar"));
+  // A two-second reload, as the survivor's controller runs it.
+  pc->timeReload = 2;
+  pc->IsReload = true;
+  frames(1);
+  EXPECT_TRUE(shown("UpPanel/Weapon/ReloadBar"));
+  frames(60);
+  EXPECT_NEAR(gauge->progress(), 0.5f, 0.03f);
+  EXPECT_NEAR(ui("UpPanel/Weapon/ReloadBar/Fill")->get<eng::Image>()->fillAmount, 0.5f, 0.03f);
+  frames(60);
+  EXPECT_NEAR(gauge->progress(), 1.f, 0.03f);
+  pc->IsReload = false;
+  frames(1);
+  EXPECT_FALSE(shown("UpPanel/Weapon/ReloadBar"));
+  // The next reload starts from empty.
+  pc->IsReload = true;
+  frames(1);
+  EXPECT_LT(gauge->progress(), 0.05f);
+  pc->IsReload = false;
 }
 
 }  // namespace
