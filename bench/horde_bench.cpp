@@ -2,7 +2,8 @@
 // back and forth and fires, so that some zombies patrol, some chase, some strike and some hold
 // still for a neighbour, while those at the far ends sleep. One iteration is one 1/60 s frame of
 // logic and physics. "Figures" adds the zombies' rigs and animators (skipped when the rig
-// content is not built).
+// content is not built) and what the game has with them: the render system (headless, so the
+// frame is prepared but not drawn) and a camera on the survivor.
 //
 // Every run also answers what the frame costs over the physics it needs: after the warm-up the
 // game's Box2D world is copied into a bare one (every body and fixture, masses, the layer
@@ -79,6 +80,18 @@ class Shooter final : public eng::Behaviour {
   std::array<eng::RaycastHit2D, 4> hits{};
 };
 
+// The game's camera keeps the survivor in the middle of the view.
+class FollowCamera final : public eng::Behaviour {
+  ENG_COMPONENT(FollowCamera)
+ public:
+  void lateUpdate() override {
+    if (!target) return;
+    const eng::Vec3 p = target->transform().position();
+    transform().setPosition({p.x, p.y + 2.f, eng::Camera::kDefaultZ});
+  }
+  eng::GameObject* target = nullptr;
+};
+
 // Created last, so its step call comes after every zombie's: what it sees is what the game
 // hands the world step.
 class StepRecorder final : public eng::Behaviour {
@@ -107,7 +120,10 @@ struct Horde {
     cfg.headless = true;
     engine = std::make_unique<eng::Engine>(cfg);
     eng::installPhysics(*engine, {});
-    if (figures) eng::installAnimation(*engine, {});
+    if (figures) {
+      eng::installAnimation(*engine, {});
+      eng::installRender(*engine, {});
+    }
     auto& w = engine->world();
     holdout::EnsureEnemyLayers();
     const float half = layout == Layout::Dense ? kDenseSpread : std::max(15.f, 0.5f * kStreetPerZombie * float(count));
@@ -123,6 +139,12 @@ struct Horde {
       player.add<eng::Body2D>(eng::BodyType::Kinematic);
       player.add<eng::BoxCollider2D>(eng::Vec2{0.5f, 1.75f}, eng::Vec2{0, 0.875f});
       player.add<Shooter>().bulletMask = eng::Layers::bit(eng::layers().index("EnemyTrigger"));
+      if (figures) {
+        auto& cam = w.create("Camera");
+        cam.setTag("MainCamera");
+        cam.add<eng::Camera>();
+        cam.add<FollowCamera>().target = &player;
+      }
 
       std::mt19937 rng(11);
       std::uniform_real_distribution<float> x(-half, half);

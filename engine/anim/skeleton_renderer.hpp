@@ -77,7 +77,14 @@ class SkeletonRenderer final : public RendererComponent {
   // Called by an animator that poses this figure this frame, before the figure's own update.
   void beginExternalPose();
 
+  // For crowds, whose bones nothing else reads: away from the main camera's view the pose is
+  // not worked out (time, events and the animator's states go on), and it is again a little
+  // before the figure comes into view. Without a camera every figure is posed.
+  bool poseOnlyNearView = false;
+  bool farFromView() const;
+
   Rect bounds() const override;
+  void usedTextures(std::vector<TextureId>& out) const override;
   void submit(DrawList& out) override;
   // The same figure inside a UI panel, in canvas pixels.
   void submitCanvas(DrawList& out, const CanvasPlacement& placement);
@@ -95,6 +102,8 @@ class SkeletonRenderer final : public RendererComponent {
   std::vector<Vertex> verts_;
   std::vector<std::uint32_t> indices_;
   bool posedExternally_ = false, listed_ = false;
+  float farTime_ = 0;
+  int farCount_ = -1;
 };
 
 }  // namespace eng
