@@ -107,8 +107,13 @@ const Rect* poseView() {
 
 bool SkeletonRenderer::farFromView() const {
   if (!poseOnlyNearView || !hasOwner() || !skeleton_.ready()) return false;
+  // Asked by the animator and the figure each frame: worked out once.
+  const std::uint64_t frame = time().frame();
+  if (farFrame_ == frame) return far_;
   const Rect* view = poseView();
-  return view && !view->overlaps(bounds());
+  farFrame_ = frame;
+  far_ = view && !view->overlaps(bounds());
+  return far_;
 }
 
 void SkeletonRenderer::update(float dt) {

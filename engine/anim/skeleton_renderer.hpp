@@ -8,6 +8,7 @@
 // - Each frame the bones start from the set-up pose; an animator on the object may pose them
 //   first, and track 0 (when something plays on it) applies on top.
 // - Events go by name to the behaviours of this object (and to onEvent when set).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +105,8 @@ class SkeletonRenderer final : public RendererComponent {
   bool posedExternally_ = false, listed_ = false;
   float farTime_ = 0;
   int farCount_ = -1;
+  mutable std::uint64_t farFrame_ = ~std::uint64_t(0);
+  mutable bool far_ = false;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/assets/resources.hpp"
 #include "engine/audio/audio_engine.hpp"
 #include "engine/audio_test_support.hpp"
 #include "engine/install.hpp"
