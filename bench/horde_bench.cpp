@@ -3,7 +3,8 @@
 // still for a neighbour, while those at the far ends sleep. One iteration is one 1/60 s frame of
 // logic and physics. "Figures" adds the zombies' rigs and animators (skipped when the rig
 // content is not built) and what the game has with them: the render system (headless, so the
-// frame is prepared but not drawn) and a camera on the survivor.
+// frame is prepared but not drawn) and a camera on the survivor. "Undrawn" keeps the figures
+// without either, as the horde was measured before the figures knew about the view.
 //
 // Every run also answers what the frame costs over the physics it needs: after the warm-up the
 // game's Box2D world is copied into a bare one (every body and fixture, masses, the layer
@@ -113,17 +114,15 @@ class StepRecorder final : public eng::Behaviour {
 };
 
 struct Horde {
-  Horde(int count, bool figures, Layout layout, bool mixed = false) {
+  Horde(int count, bool figures, Layout layout, bool mixed = false, bool drawn = true) {
     eng::log::setEcho(false);
     eng::seedAll(7);
     eng::EngineConfig cfg;
     cfg.headless = true;
     engine = std::make_unique<eng::Engine>(cfg);
     eng::installPhysics(*engine, {});
-    if (figures) {
-      eng::installAnimation(*engine, {});
-      eng::installRender(*engine, {});
-    }
+    if (figures) eng::installAnimation(*engine, {});
+    if (figures && drawn) eng::installRender(*engine, {});
     auto& w = engine->world();
     holdout::EnsureEnemyLayers();
     const float half = layout == Layout::Dense ? kDenseSpread : std::max(15.f, 0.5f * kStreetPerZombie * float(count));
@@ -139,7 +138,7 @@ struct Horde {
       player.add<eng::Body2D>(eng::BodyType::Kinematic);
       player.add<eng::BoxCollider2D>(eng::Vec2{0.5f, 1.75f}, eng::Vec2{0, 0.875f});
       player.add<Shooter>().bulletMask = eng::Layers::bit(eng::layers().index("EnemyTrigger"));
-      if (figures) {
+      if (figures && drawn) {
         auto& cam = w.create("Camera");
         cam.setTag("MainCamera");
         cam.add<eng::Camera>();
@@ -258,10 +257,10 @@ double replay(b2World& bare, const std::vector<b2Body*>& order, const StepRecord
   return total;
 }
 
-void runHorde(benchmark::State& state, bool figures, Layout layout, bool mixed = false) {
+void runHorde(benchmark::State& state, bool figures, Layout layout, bool mixed = false, bool drawn = true) {
   if (figures && !figuresBuilt(state)) return;
   const int count = int(state.range(0));
-  Horde h(count, figures, layout, mixed);
+  Horde h(count, figures, layout, mixed, drawn);
   for (int i = 0; i < kWarmUp; ++i) h.engine->runFrame(kFrame);
   auto bare = h.bareCopy();
   h.recorder->recording = true;
@@ -285,6 +284,8 @@ void BM_Horde(benchmark::State& s) { runHorde(s, false, Layout::Dense); }
 void BM_HordeFigures(benchmark::State& s) { runHorde(s, true, Layout::Dense); }
 void BM_HordeStreet(benchmark::State& s) { runHorde(s, false, Layout::Street); }
 void BM_HordeStreetFigures(benchmark::State& s) { runHorde(s, true, Layout::Street); }
+void BM_HordeFiguresUndrawn(benchmark::State& s) { runHorde(s, true, Layout::Dense, false, false); }
+void BM_HordeStreetFiguresUndrawn(benchmark::State& s) { runHorde(s, true, Layout::Street, false, false); }
 void BM_HordeMixed(benchmark::State& s) { runHorde(s, false, Layout::Dense, true); }
 void BM_HordeMixedFigures(benchmark::State& s) { runHorde(s, true, Layout::Dense, true); }
 
@@ -293,6 +294,8 @@ BENCHMARK(BM_Horde) HORDE_SIZES;
 BENCHMARK(BM_HordeFigures) HORDE_SIZES;
 BENCHMARK(BM_HordeStreet) HORDE_SIZES;
 BENCHMARK(BM_HordeStreetFigures) HORDE_SIZES;
+BENCHMARK(BM_HordeFiguresUndrawn) HORDE_SIZES;
+BENCHMARK(BM_HordeStreetFiguresUndrawn) HORDE_SIZES;
 BENCHMARK(BM_HordeMixed) HORDE_SIZES;
 BENCHMARK(BM_HordeMixedFigures) HORDE_SIZES;
 
