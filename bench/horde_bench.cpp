@@ -2,7 +2,9 @@
 // back and forth and fires, so that some zombies patrol, some chase, some strike and some hold
 // still for a neighbour, while those at the far ends sleep. One iteration is one 1/60 s frame of
 // logic and physics. "Figures" adds the zombies' rigs and animators (skipped when the rig
-// content is not built).
+// content is not built) and what the game has with them: the render system (headless, so the
+// frame is prepared but not drawn) and a camera on the survivor. "Undrawn" keeps the figures
+// without either, as the horde was measured before the figures knew about the view.
 //
 // Every run also answers what the frame costs over the physics it needs: after the warm-up the
 // game's Box2D world is copied into a bare one (every body and fixture, masses, the layer
@@ -79,6 +81,18 @@ class Shooter final : public eng::Behaviour {
   std::array<eng::RaycastHit2D, 4> hits{};
 };
 
+// The game's camera keeps the survivor in the middle of the view.
+class FollowCamera final : public eng::Behaviour {
+  ENG_COMPONENT(FollowCamera)
+ public:
+  void lateUpdate() override {
+    if (!target) return;
+    const eng::Vec3 p = target->transform().position();
+    transform().setPosition({p.x, p.y + 2.f, eng::Camera::kDefaultZ});
+  }
+  eng::GameObject* target = nullptr;
+};
+
 // Created last, so its step call comes after every zombie's: what it sees is what the game
 // hands the world step.
 class StepRecorder final : public eng::Behaviour {
@@ -100,7 +114,7 @@ class StepRecorder final : public eng::Behaviour {
 };
 
 struct Horde {
-  Horde(int count, bool figures, Layout layout, bool mixed = false) {
+  Horde(int count, bool figures, Layout layout, bool mixed = false, bool drawn = true) {
     eng::log::setEcho(false);
     eng::seedAll(7);
     eng::EngineConfig cfg;
@@ -108,6 +122,7 @@ struct Horde {
     engine = std::make_unique<eng::Engine>(cfg);
     eng::installPhysics(*engine, {});
     if (figures) eng::installAnimation(*engine, {});
+    if (figures && drawn) eng::installRender(*engine, {});
     auto& w = engine->world();
     holdout::EnsureEnemyLayers();
     const float half = layout == Layout::Dense ? kDenseSpread : std::max(15.f, 0.5f * kStreetPerZombie * float(count));
@@ -123,6 +138,12 @@ struct Horde {
       player.add<eng::Body2D>(eng::BodyType::Kinematic);
       player.add<eng::BoxCollider2D>(eng::Vec2{0.5f, 1.75f}, eng::Vec2{0, 0.875f});
       player.add<Shooter>().bulletMask = eng::Layers::bit(eng::layers().index("EnemyTrigger"));
+      if (figures && drawn) {
+        auto& cam = w.create("Camera");
+        cam.setTag("MainCamera");
+        cam.add<eng::Camera>();
+        cam.add<FollowCamera>().target = &player;
+      }
 
       std::mt19937 rng(11);
       std::uniform_real_distribution<float> x(-half, half);
@@ -236,10 +257,10 @@ double replay(b2World& bare, const std::vector<b2Body*>& order, const StepRecord
   return total;
 }
 
-void runHorde(benchmark::State& state, bool figures, Layout layout, bool mixed = false) {
+void runHorde(benchmark::State& state, bool figures, Layout layout, bool mixed = false, bool drawn = true) {
   if (figures && !figuresBuilt(state)) return;
   const int count = int(state.range(0));
-  Horde h(count, figures, layout, mixed);
+  Horde h(count, figures, layout, mixed, drawn);
   for (int i = 0; i < kWarmUp; ++i) h.engine->runFrame(kFrame);
   auto bare = h.bareCopy();
   h.recorder->recording = true;
@@ -263,6 +284,8 @@ void BM_Horde(benchmark::State& s) { runHorde(s, false, Layout::Dense); }
 void BM_HordeFigures(benchmark::State& s) { runHorde(s, true, Layout::Dense); }
 void BM_HordeStreet(benchmark::State& s) { runHorde(s, false, Layout::Street); }
 void BM_HordeStreetFigures(benchmark::State& s) { runHorde(s, true, Layout::Street); }
+void BM_HordeFiguresUndrawn(benchmark::State& s) { runHorde(s, true, Layout::Dense, false, false); }
+void BM_HordeStreetFiguresUndrawn(benchmark::State& s) { runHorde(s, true, Layout::Street, false, false); }
 void BM_HordeMixed(benchmark::State& s) { runHorde(s, false, Layout::Dense, true); }
 void BM_HordeMixedFigures(benchmark::State& s) { runHorde(s, true, Layout::Dense, true); }
 
@@ -271,6 +294,8 @@ BENCHMARK(BM_Horde) HORDE_SIZES;
 BENCHMARK(BM_HordeFigures) HORDE_SIZES;
 BENCHMARK(BM_HordeStreet) HORDE_SIZES;
 BENCHMARK(BM_HordeStreetFigures) HORDE_SIZES;
+BENCHMARK(BM_HordeFiguresUndrawn) HORDE_SIZES;
+BENCHMARK(BM_HordeStreetFiguresUndrawn) HORDE_SIZES;
 BENCHMARK(BM_HordeMixed) HORDE_SIZES;
 BENCHMARK(BM_HordeMixedFigures) HORDE_SIZES;
 

@@ -23,11 +23,12 @@
 
 namespace {
 
-double peakRssMb() {
+// A line of /proc/self/status in MB: "VmHWM:" the peak resident memory, "VmRSS:" the present.
+double statusMb(const char* key) {
   std::ifstream f("/proc/self/status");
   std::string line;
   while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
   return 0;
 }
 
@@ -72,7 +73,10 @@ void BM_StreamRun(benchmark::State& state) {
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
   }
-  state.counters["peak_rss_mb"] = peakRssMb();
+  state.counters["peak_rss_mb"] = statusMb("VmHWM:");
+  state.counters["rss_mb"] = statusMb("VmRSS:");
+  // The decoded pictures held at the end of the run, back at the start of the street.
+  state.counters["textures_mb"] = double(eng::renderSystem()->residentTextureBytes()) / (1 << 20);
 }
 
 }  // namespace

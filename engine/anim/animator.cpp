@@ -378,7 +378,7 @@ void Animator::poseMotion(const Playing& p, float alpha, bool& rigBegun) {
   const Motion& m = chosen(s.motion);
   if (m.kind == Motion::Kind::Rig) {
     SkeletonRenderer* r = rig();
-    if (!r || !r->ready()) return;
+    if (!r || !r->ready() || r->farFromView()) return;
     const RigAnimation* a = r->skeleton().data().animation(m.rigAnimation);
     if (!a) return;
     if (!rigBegun) r->beginExternalPose();
@@ -399,6 +399,17 @@ void Animator::pose(float nextAlpha) {
 
 void Animator::update(float dt) {
   if (!enabled || !controller_ || !hasOwner()) return;
+  if (SkeletonRenderer* r = rig_.get(); r && r->farFromView()) {
+    // Spread over the frames: each far animator starts its count at a place of its own.
+    if (farCount_ < 0) farCount_ = int((reinterpret_cast<std::uintptr_t>(this) >> 6) % kFarFrames);
+    farTime_ += dt;
+    if (++farCount_ < kFarFrames) return;
+    dt = farTime_;
+  } else {
+    dt += farTime_;  // back in view: what was left over is taken now
+  }
+  farTime_ = 0;
+  farCount_ = 0;
   if (!hooksBound_) bindHooks();
   if (!started_) {
     started_ = true;

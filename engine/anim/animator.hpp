@@ -104,8 +104,11 @@ class Animator final : public Component {
   // Back to the default state and the parameters' initial values; no hooks are called.
   void reset();
 
-  // The animation system calls this every frame while the object is active.
+  // The animation system calls this every frame while the object is active. The animator of
+  // a figure far from the view (SkeletonRenderer::poseOnlyNearView) takes its time in steps of
+  // a few frames, its states, events and hooks all in the same order, only later by as much.
   void update(float dt);
+  static constexpr int kFarFrames = 4;
 
   void onAttach() override;
   void onActiveChanged(bool active) override;
@@ -148,6 +151,8 @@ class Animator final : public Component {
   bool started_ = false, listed_ = false, hooksBound_ = false;
   int inHook_ = 0;
   std::vector<AnimEvent> pending_;
+  float farTime_ = 0;  // time not yet taken while far from the view
+  int farCount_ = -1;  // frames since it was last taken; -1 before the first far frame
 };
 
 }  // namespace eng

@@ -4,7 +4,10 @@
 
 #include "engine/anim/anim_assets.hpp"
 #include "engine/anim/anim_system.hpp"
+#include "engine/anim/animator.hpp"
 #include "engine/core/object.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
 
 namespace eng {
 
@@ -72,16 +75,73 @@ void SkeletonRenderer::beginExternalPose() {
   posedExternally_ = true;
 }
 
+namespace {
+// Figures are posed this far beyond the edges of the view, so one never shows an old pose.
+constexpr float kPoseMargin = 2.0f;
+
+// The main camera's view grown by the margin, worked out once a frame; null without a camera.
+const Rect* poseView() {
+  struct Cache {
+    const RenderSystem* system = nullptr;
+    std::uint64_t frame = ~std::uint64_t(0);
+    bool has = false;
+    Rect view;
+  };
+  static Cache c;
+  RenderSystem* rs = renderSystem();
+  if (!rs) return nullptr;
+  const std::uint64_t frame = time().frame();
+  if (c.system != rs || c.frame != frame) {
+    c.system = rs;
+    c.frame = frame;
+    const Camera* cam = rs->mainCamera();
+    c.has = cam != nullptr;
+    if (cam) {
+      const Rect v = cam->viewRect();
+      c.view = {v.x - kPoseMargin, v.y - kPoseMargin, v.w + 2 * kPoseMargin, v.h + 2 * kPoseMargin};
+    }
+  }
+  return c.has ? &c.view : nullptr;
+}
+}  // namespace
+
+bool SkeletonRenderer::farFromView() const {
+  if (!poseOnlyNearView || !hasOwner() || !skeleton_.ready()) return false;
+  // Asked by the animator and the figure each frame: worked out once.
+  const std::uint64_t frame = time().frame();
+  if (farFrame_ == frame) return far_;
+  const Rect* view = poseView();
+  farFrame_ = frame;
+  far_ = view && !view->overlaps(bounds());
+  return far_;
+}
+
 void SkeletonRenderer::update(float dt) {
   if (!skeleton_.ready()) return;
   // Handlers may swap the rig; this keeps the events' data alive until they are delivered.
   auto data = skeleton_.dataPtr();
   pending_.clear();
+  const bool far = farFromView();
+  if (far) {
+    // Far from the view the track's time, too, is taken a few frames at once.
+    if (farCount_ < 0) farCount_ = int((reinterpret_cast<std::uintptr_t>(this) >> 6) % Animator::kFarFrames);
+    farTime_ += dt;
+    if (++farCount_ < Animator::kFarFrames) return;
+    dt = farTime_;
+  } else {
+    dt += farTime_;
+  }
+  farTime_ = 0;
+  farCount_ = 0;
   track_.update(dt, pending_);
-  if (!posedExternally_) skeleton_.setBonesToSetupPose();
-  posedExternally_ = false;
-  track_.apply(skeleton_);
-  skeleton_.updateWorld();
+  if (far) {
+    posedExternally_ = false;
+  } else {
+    if (!posedExternally_) skeleton_.setBonesToSetupPose();
+    posedExternally_ = false;
+    track_.apply(skeleton_);
+    skeleton_.updateWorld();
+  }
   if (pending_.empty() || !hasOwner()) return;
   auto events = std::move(pending_);
   pending_.clear();
@@ -94,6 +154,14 @@ void SkeletonRenderer::update(float dt) {
     else
       deliverAnimEvent(*self, *e);
   }
+}
+
+void SkeletonRenderer::usedTextures(std::vector<TextureId>& out) const {
+  if (!skeleton_.ready()) return;
+  for (const Skin& skin : skeleton_.data().skins)
+    for (const AttachmentMap& slot : skin.bySlot)
+      for (const auto& [name, a] : slot)
+        if (a && a->sprite.texture) out.push_back(a->sprite.texture);
 }
 
 Rect SkeletonRenderer::bounds() const {

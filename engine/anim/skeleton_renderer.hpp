@@ -8,6 +8,7 @@
 // - Each frame the bones start from the set-up pose; an animator on the object may pose them
 //   first, and track 0 (when something plays on it) applies on top.
 // - Events go by name to the behaviours of this object (and to onEvent when set).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,7 +78,14 @@ class SkeletonRenderer final : public RendererComponent {
   // Called by an animator that poses this figure this frame, before the figure's own update.
   void beginExternalPose();
 
+  // For crowds, whose bones nothing else reads: away from the main camera's view the pose is
+  // not worked out (time, events and the animator's states go on), and it is again a little
+  // before the figure comes into view. Without a camera every figure is posed.
+  bool poseOnlyNearView = false;
+  bool farFromView() const;
+
   Rect bounds() const override;
+  void usedTextures(std::vector<TextureId>& out) const override;
   void submit(DrawList& out) override;
   // The same figure inside a UI panel, in canvas pixels.
   void submitCanvas(DrawList& out, const CanvasPlacement& placement);
@@ -95,6 +103,10 @@ class SkeletonRenderer final : public RendererComponent {
   std::vector<Vertex> verts_;
   std::vector<std::uint32_t> indices_;
   bool posedExternally_ = false, listed_ = false;
+  float farTime_ = 0;
+  int farCount_ = -1;
+  mutable std::uint64_t farFrame_ = ~std::uint64_t(0);
+  mutable bool far_ = false;
 };
 
 }  // namespace eng

@@ -48,6 +48,16 @@ int memSeek(void* src, ogg_int64_t offset, int whence) {
 
 long memTell(void* src) { return long(static_cast<MemoryReader*>(src)->at); }
 
+// Long tracks keep their file and are decoded as they play.
+bool streamOgg(std::span<const std::uint8_t> bytes, OggVorbis_File& vf, AudioClip& clip) {
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (total <= 0 || !ov_seekable(&vf)) return false;
+  if (std::uint64_t(total) * std::uint64_t(clip.channels) * sizeof(std::int16_t) <= kStreamAboveBytes) return false;
+  clip.encoded = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  clip.streamFrames = std::size_t(total);
+  return true;
+}
+
 bool decodeOgg(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string* error) {
   MemoryReader reader{bytes};
   ov_callbacks cb{memRead, memSeek, nullptr, memTell};
@@ -63,6 +73,7 @@ bool decodeOgg(std::span<const std::uint8_t> bytes, AudioClip& clip, std::string
     return fail(error, "unsupported channel count or sample rate");
   clip.sampleRate = int(info->rate);
   clip.channels = std::min(info->channels, 2);
+  if (streamOgg(bytes, vf, clip)) return true;
   // The length in the header is only a claim; reserve no more than the file could decode to.
   ogg_int64_t total = std::min<ogg_int64_t>(ov_pcm_total(&vf, -1), ogg_int64_t(bytes.size()) * 64);
   if (total > 0) clip.samples.reserve(std::size_t(total) * std::size_t(clip.channels));
@@ -161,6 +172,115 @@ ClipPtr decodeAudio(std::span<const std::uint8_t> bytes, const std::string& path
     ok = fail(error, bytes.empty() ? "empty file" : "neither Ogg Vorbis nor WAV");
   if (!ok) return nullptr;
   return clip;
+}
+
+// ---- streaming
+
+struct AudioStream::Impl {
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  MemoryReader reader;
+  OggVorbis_File vf{};
+  bool open = false;
+  int channels = 1;
+  std::int64_t frames = 0;      // the clip's length
+  std::vector<std::int16_t> window;
+  std::int64_t windowStart = 0;  // place of window[0], counted through loops
+  std::int64_t windowFrames = 0;
+  std::int64_t base = 0;         // place of the current pass's frame 0
+  bool ended = false;
+};
+
+namespace {
+constexpr std::int64_t kWindowFrames = 4096;
+constexpr std::int64_t kKeptNeighbours = 4;
+}  // namespace
+
+AudioStream::AudioStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::size_t frames, int channels)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.bytes = std::move(bytes);
+  m.reader = MemoryReader{std::span<const std::uint8_t>(*m.bytes)};
+  m.channels = std::clamp(channels, 1, 2);
+  m.frames = std::int64_t(frames);
+  m.window.resize(std::size_t(kWindowFrames * m.channels));
+  ov_callbacks cb{memRead, memSeek, nullptr, memTell};
+  m.open = ov_open_callbacks(&m.reader, &m.vf, nullptr, 0, cb) == 0;
+  ok_ = m.open && m.frames > 0;
+}
+
+AudioStream::~AudioStream() {
+  if (impl_->open) ov_clear(&impl_->vf);
+}
+
+void AudioStream::seek(std::size_t frame) {
+  Impl& m = *impl_;
+  m.windowStart = std::int64_t(frame);
+  m.windowFrames = 0;
+  m.base = 0;
+  m.ended = !ok_ || ov_pcm_seek(&m.vf, ogg_int64_t(frame)) != 0;
+}
+
+bool AudioStream::fill(std::int64_t upTo, bool loop) {
+  Impl& m = *impl_;
+  while (m.windowStart + m.windowFrames <= upTo) {
+    if (m.ended) return false;
+    if (m.windowFrames == kWindowFrames) {
+      // Slide: the last few frames stay as the interpolation's neighbours.
+      const std::int64_t drop = kWindowFrames - kKeptNeighbours;
+      std::memmove(m.window.data(), m.window.data() + drop * m.channels,
+                   std::size_t(kKeptNeighbours * m.channels) * sizeof(std::int16_t));
+      m.windowStart += drop;
+      m.windowFrames = kKeptNeighbours;
+    }
+    float** pcm = nullptr;
+    int section = 0;
+    long n = ov_read_float(&m.vf, &pcm, int(kWindowFrames - m.windowFrames), &section);
+    if (n == OV_HOLE) continue;
+    if (n == 0 && loop) {
+      if (ov_pcm_seek(&m.vf, 0) != 0) m.ended = true;
+      continue;
+    }
+    if (n <= 0) {
+      m.ended = true;
+      return false;
+    }
+    vorbis_info* link = ov_info(&m.vf, section);
+    const int linkChannels = link ? link->channels : m.channels;
+    std::int16_t* dst = m.window.data() + m.windowFrames * m.channels;
+    for (long i = 0; i < n; ++i)
+      for (int c = 0; c < m.channels; ++c) *dst++ = toPcm16(pcm[std::min(c, linkChannels - 1)][i]);
+    m.windowFrames += n;
+  }
+  return true;
+}
+
+float AudioStream::at(std::int64_t k, int c, bool loop) {
+  Impl& m = *impl_;
+  if (!ok_) return 0.0f;
+  // The mixer wrapped its place back to the clip's start: the next pass begins after this one.
+  if (loop && m.base + k < m.windowStart - kKeptNeighbours && k < kKeptNeighbours) m.base += m.frames;
+  if (!loop && (k < 0 || k >= m.frames)) return 0.0f;
+  const std::int64_t u = m.base + k;
+  if (u < m.windowStart) return 0.0f;
+  if (u >= m.windowStart + m.windowFrames && !fill(u, loop)) return 0.0f;
+  return float(m.window[std::size_t((u - m.windowStart) * m.channels + std::min(c, m.channels - 1))]);
+}
+
+ClipPtr openStream(const ClipPtr& clip, double startSeconds, bool loop) {
+  if (!clip || !clip->streamed()) return clip;
+  auto play = std::make_shared<AudioClip>();
+  play->path = clip->path;
+  play->sampleRate = clip->sampleRate;
+  play->channels = clip->channels;
+  play->encoded = clip->encoded;
+  play->streamFrames = clip->streamFrames;
+  play->stream = std::make_shared<AudioStream>(clip->encoded, clip->streamFrames, clip->channels);
+  if (!play->stream->ok()) return nullptr;
+  double at = std::max(startSeconds, 0.0) * clip->sampleRate;
+  const double end = double(clip->streamFrames);
+  if (loop && end > 0) at = std::fmod(at, end);
+  play->stream->seek(std::size_t(std::min(at, end)));
+  return play;
 }
 
 ClipPtr makeClip(std::string path, int sampleRate, int channels, std::span<const float> interleaved) {

@@ -252,8 +252,12 @@ int AudioEngine::allocate(const PlayOptions& o, const std::string& path) {
   return i;
 }
 
-void AudioEngine::startSlot(std::size_t i, const ClipPtr& clip, const PlayOptions& o) {
+void AudioEngine::startSlot(std::size_t i, const ClipPtr& source, const PlayOptions& o) {
   Slot& s = slots_[i];
+  // A streamed clip plays from an instance of its own: one decoder per play.
+  ClipPtr clip = openStream(source, o.startAt, o.loop);
+  // One that cannot be opened plays silence (the mixer ends a start without a clip at once).
+  if (!clip && reported_.insert(source->path).second) log::error("Audio clip could not be streamed: " + source->path);
   if (s.clip && s.clip != clip) retired_.emplace_back(mixer_->submitted() + 1, std::move(s.clip));
   s.clip = clip;
   s.o = o;

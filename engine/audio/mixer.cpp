@@ -149,6 +149,7 @@ void Mixer::apply(const Command& c) {
       double at = std::max(c.seconds, 0.0) * v.clip->sampleRate;
       if (v.p.loop && end > 0) at = std::fmod(at, end);
       v.pos = std::uint64_t(std::min(at, end) * kOne);
+      if (v.clip->stream) v.clip->stream->seek(std::size_t(std::min(at, end)));
       break;
     }
     case Command::Kind::Stop:
@@ -204,8 +205,10 @@ int Mixer::mixVoice(Voice& v, float* out, int frames, float endGain) {
   const std::int16_t* d = clip.samples.data();
   const int ch = clip.channels;
   const bool loop = v.p.loop;
+  AudioStream* stream = clip.stream.get();
   // Neighbours outside the clip: wrapped when looping, silence otherwise.
   auto at = [&](std::int64_t k, int c) -> float {
+    if (stream) return stream->at(k, c, loop);
     if (k < 0 || k >= n) {
       if (!loop) return 0.0f;
       k %= n;
@@ -220,7 +223,7 @@ int Mixer::mixVoice(Voice& v, float* out, int frames, float endGain) {
   const std::uint64_t fastTo = n > 3 ? std::uint64_t(n - 2) << 32 : 0;  // k + 2 < n
   int i = 0;
   while (i < frames) {
-    if (v.pos >= fastFrom && v.pos < fastTo) {
+    if (!stream && v.pos >= fastFrom && v.pos < fastTo) {
       std::uint64_t room = v.step ? (fastTo - v.pos + v.step - 1) / v.step : std::uint64_t(frames - i);
       int count = int(std::min<std::uint64_t>(room, std::uint64_t(frames - i)));
       if (ch == 2)

@@ -4,7 +4,8 @@
 //
 // Threads: one producer (the game thread) calls the control functions, which only queue
 // commands; one consumer (the audio device's thread) calls render(). render() never allocates,
-// locks, decodes or logs. Status is published through atomics after every render.
+// locks or logs, and decodes only streamed clips (music), through the decoder of that play's own
+// instance. Status is published through atomics after every render.
 //
 // Invariants:
 // - A clip handed to start() must stay alive until renderedThrough() reaches the sequence number

@@ -289,7 +289,13 @@ void GameObject::refreshActive() {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive();
 }
 
+void Behaviour::onTriggerStay(Collider2D& /*other*/) {
+  skipStay_ = true;
+  ++GameObject::receiverChanges_;
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
+  ++receiverChanges_;
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));

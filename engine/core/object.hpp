@@ -215,7 +215,9 @@ class Behaviour : public Component {
   virtual void onDestroy() {}
 
   virtual void onTriggerEnter(Collider2D& /*other*/) {}
-  virtual void onTriggerStay(Collider2D& /*other*/) {}
+  // The default marks the behaviour as not listening, so the physics stops calling it.
+  virtual void onTriggerStay(Collider2D& other);
+  bool wantsTriggerStay() const { return !skipStay_; }
   virtual void onTriggerExit(Collider2D& /*other*/) {}
   virtual void onCollisionEnter(const Collision2D& /*c*/) {}
   virtual void onCollisionExit(const Collision2D& /*c*/) {}
@@ -254,6 +256,7 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   bool batchQueued_ = false;
   bool skipUpdate_ = false, skipFixed_ = false, skipLate_ = false;
+  bool skipStay_ = false;
   std::size_t liveIndex_ = 0;
 };
 
@@ -274,6 +277,9 @@ class GameObject final : public Object {
   void setLayer(int l);
   // Bumped by every layer change of any object, so that indexes by layer know to look again.
   static std::uint64_t layerChanges() { return layerChanges_; }
+  // Bumped when a component joins an object or a behaviour turns out not to listen for trigger
+  // stays: what the physics remembers about who listens is stale then.
+  static std::uint64_t receiverChanges() { return receiverChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -367,6 +373,8 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   static inline std::uint64_t layerChanges_ = 0;
+  static inline std::uint64_t receiverChanges_ = 0;
+  friend class Behaviour;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool pendingDestroy_ = false;

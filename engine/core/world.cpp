@@ -162,12 +162,19 @@ GameObject* World::find(std::string_view name) const {
   return found;
 }
 
+// Depth first, stopping at the first match; below an inactive object nothing is active.
+GameObject* World::firstWithTag(GameObject& g, std::string_view tag) {
+  if (!g.activeInHierarchy()) return nullptr;
+  if (g.tag_ == tag) return &g;
+  for (std::size_t i = 0; i < g.children_.size(); ++i)
+    if (GameObject* found = firstWithTag(*g.children_[i], tag)) return found;
+  return nullptr;
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& g) {
-    if (!found && g.activeInHierarchy() && g.tag_ == tag) found = &g;
-  });
-  return found;
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (GameObject* found = firstWithTag(*roots_[i], tag)) return found;
+  return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {

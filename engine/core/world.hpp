@@ -94,6 +94,7 @@ class World {
   friend class GameObject;
   friend class Behaviour;
   friend class Transform;
+  static GameObject* firstWithTag(GameObject& g, std::string_view tag);
   void adopt(std::unique_ptr<GameObject> go, GameObject* parent, int index = -1);
   std::unique_ptr<GameObject> release(GameObject* go);
   void activate(Behaviour& b);    // runs awake/onEnable as the object's state asks

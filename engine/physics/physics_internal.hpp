@@ -121,6 +121,10 @@ struct ColliderRec {
   std::size_t index = 0;      // in PhysicsImpl::colliders_
   int queryLayer = -1;        // the layer list of the query index it sits in
   std::size_t querySlot = 0;  // its place there
+  // Whether anything on the collider's object (own) or its body owner listens for trigger
+  // stays, as of receiver change stayEpoch; a pair nobody listens to queues no stays.
+  std::uint64_t stayEpoch = ~std::uint64_t(0);
+  bool stayOwn = true, stayOwnerListens = true;
 };
 
 struct ContactData {

@@ -97,6 +97,25 @@ BehaviourTypes& behaviourTypes() {
   return t;
 }
 
+bool listensForStays(const GameObject& g) {
+  BehaviourTypes& types = behaviourTypes();
+  for (const auto& c : g.components())
+    if (Behaviour* b = types.cast(c.get()); b && b->wantsTriggerStay()) return true;
+  return false;
+}
+
+// Whether a stay for this collider reaches anyone, refreshed when receivers changed.
+bool staysReach(ColliderRec& r) {
+  if (r.stayEpoch != GameObject::receiverChanges()) {
+    const GameObject* owner = r.owner.get();
+    r.stayEpoch = GameObject::receiverChanges();
+    Collider2D* c = r.ref.get();
+    r.stayOwn = c && listensForStays(c->gameObject());
+    r.stayOwnerListens = owner && listensForStays(*owner);
+  }
+  return r.stayOwn || r.stayOwnerListens;
+}
+
 // Calls fn on each behaviour of g while g may still receive and alive() holds.
 template <class Alive, class Fn>
 void forEachReceiver(GameObject& g, Alive&& alive, Fn&& fn) {
@@ -231,6 +250,7 @@ void PhysicsImpl::attach(ColliderRec& r, HostRec& h) {
   h.colliders.push_back(&r);
   GameObject& g = r.comp->gameObject();
   r.owner = (h.component && h.object != &g) ? Ref<GameObject>(h.object) : Ref<GameObject>();
+  r.stayEpoch = ~std::uint64_t(0);  // who listens is asked again of the new owner
   r.onHostObject = h.object == &g;
   computeRel(r);
   r.syncedVersion = g.transform().version();
@@ -1058,7 +1078,7 @@ void PhysicsImpl::buildEvents() {
       removePair(i);
       continue;
     }
-    if (p.reported && p.reportedTrigger && p.enteredStep != stepIndex_)
+    if (p.reported && p.reportedTrigger && p.enteredStep != stepIndex_ && (staysReach(*p.lo) || staysReach(*p.hi)))
       queue_.push_back({p.lo, p.hi, EventKind::TriggerStay});
   }
 }
@@ -1106,9 +1126,12 @@ void PhysicsImpl::dispatch(const Event& e, ColliderRec& self, ColliderRec& other
   GameObject* ow = self.owner.get();
   if (e.kind == EventKind::TriggerStay) {
     // The bulk of all calls; kept free of everything the other kinds need.
-    auto stay = [&](Behaviour& b) { b.onTriggerStay(*oc); };
-    forEachReceiver(own, alive, stay);
-    if (ow && ow != &own && alive()) forEachReceiver(*ow, alive, stay);
+    auto stay = [&](Behaviour& b) {
+      if (b.wantsTriggerStay()) b.onTriggerStay(*oc);
+    };
+    staysReach(self);
+    if (self.stayOwn) forEachReceiver(own, alive, stay);
+    if (self.stayOwnerListens && ow && ow != &own && alive()) forEachReceiver(*ow, alive, stay);
     return;
   }
   Collision2D col;

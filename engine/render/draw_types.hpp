@@ -136,6 +136,9 @@ class RendererComponent : public Component {
   virtual void submit(DrawList& out) = 0;
   // Advances what moves on its own (particles), once per frame in scaled time, while listed.
   virtual void tick(float /*dt*/) {}
+  // Adds the textures it may draw with, drawn or not (the render system keeps those decoded
+  // when it lets go of the rest).
+  virtual void usedTextures(std::vector<TextureId>& /*out*/) const {}
 
   bool isVisible() const { return visible_; }
   // Set by the render system when the camera test changes; sends the visibility hooks.

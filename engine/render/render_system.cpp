@@ -183,6 +183,40 @@ void RenderSystem::render() {
 
 void RenderSystem::endFrame() { compact(); }
 
+void RenderSystem::prefetchTextures(GameObject& root) {
+  if (!renderer_->decodes()) return;
+  std::vector<TextureId> used;
+  root.walk([&](GameObject& g) {
+    for (const auto& c : g.components())
+      if (auto* r = dynamic_cast<RendererComponent*>(c.get())) r->usedTextures(used);
+  });
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  for (TextureId id : used)
+    if (!renderer_->resident(id)) textures_->prefetch(id);
+}
+
+std::size_t RenderSystem::releaseUnusedTextures() {
+  std::vector<TextureId> used;
+  for (auto* r : renderers_)
+    if (r) r->usedTextures(used);
+  for (const auto& item : list_.items()) used.push_back(item.texture);
+  std::vector<bool> keep(textures_->count() + 1, false);
+  for (TextureId id : used)
+    if (id < keep.size()) keep[id] = true;
+  std::size_t released = 0;
+  for (TextureId id = 1; id <= textures_->count(); ++id)
+    if (!keep[id]) textures_->dropPrefetched(id);
+  for (TextureId id = 1; id <= textures_->count(); ++id) {
+    const Textures::Entry* e = textures_->entry(id);
+    // Run-time pixels (glyphs, the checker) have no file to come back from.
+    const TextureId source = e->greyOf ? e->greyOf : id;
+    if (keep[id] || keep[source] || textures_->entry(source)->path.empty()) continue;
+    if (renderer_->release(id)) ++released;
+  }
+  return released;
+}
+
 // ---------------------------------------------------------------- capture
 
 bool RenderSystem::capture(Bitmap& out, int width, int height) {

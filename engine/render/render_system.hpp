@@ -65,6 +65,14 @@ class RenderSystem final : public System {
   bool capture(Bitmap& out, int width = 1280, int height = 720);
 
   const FrameStats& stats() const { return renderer_->stats(); }
+  // Lets go of the decoded pictures nothing active can draw: image files no listed renderer
+  // uses and the last frame did not draw (a later use decodes them again). Returns how many
+  // decoded copies went.
+  std::size_t releaseUnusedTextures();
+  std::size_t residentTextureBytes() const { return renderer_->residentBytes(); }
+  // Starts decoding, off the frame's thread, the pictures the renderers under root use that
+  // are not decoded yet (a piece of level just built, before it comes into view).
+  void prefetchTextures(GameObject& root);
   std::size_t rendererCount() const { return listedCount_; }
   std::size_t cameraCount() const { return cameras_.size(); }
   // The view the last frame was drawn with.

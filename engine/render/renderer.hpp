@@ -74,6 +74,14 @@ class Renderer {
   virtual bool capture(const DrawList& list, const FrameView& view, int width, int height, Bitmap& out) = 0;
   // Uploads a texture now instead of at its first use (no-op where nothing is uploaded).
   virtual void preload(TextureId) {}
+  // Lets go of a texture's decoded copy; its next use decodes it again. True when one was held.
+  virtual bool release(TextureId) { return false; }
+  // Whether the backend holds the texture decoded, and whether it decodes textures at all
+  // (the null backend only when it has captured a frame).
+  virtual bool resident(TextureId) const { return false; }
+  virtual bool decodes() const { return true; }
+  // Bytes of decoded texture the backend holds.
+  virtual std::size_t residentBytes() const { return 0; }
 
   const FrameStats& stats() const { return stats_; }
   const PreparedFrame& lastFrame() const { return frame_; }

@@ -63,7 +63,26 @@ class Device {
       SDL_SetTextureScaleMode(c.tex, e->nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(c.tex, nullptr, pixels.rgba.data(), pixels.width * 4);
+    c.bytes = pixels.rgba.size();
     return c.tex;
+  }
+
+  bool release(TextureId id) {
+    if (id == 0 || id > cache_.size()) return false;
+    Cached& c = cache_[id - 1];
+    const bool held = c.tex != nullptr;
+    if (held) SDL_DestroyTexture(c.tex);
+    c = Cached{};
+    return held;
+  }
+  bool resident(TextureId id) const {
+    const Textures::Entry* e = textures_.entry(id);
+    return e && id <= cache_.size() && cache_[id - 1].tex && cache_[id - 1].version == e->version;
+  }
+  std::size_t residentBytes() const {
+    std::size_t n = 0;
+    for (const Cached& c : cache_) n += c.bytes;
+    return n;
   }
 
   void draw(const PreparedFrame& f, const FrameView& view, Vec2 output) {
@@ -108,6 +127,7 @@ class Device {
   struct Cached {
     SDL_Texture* tex = nullptr;
     std::uint32_t version = 0;
+    std::size_t bytes = 0;
   };
   SDL_Renderer* r_;
   Textures& textures_;
@@ -144,6 +164,9 @@ class SoftwareTarget {
   SoftwareTarget& operator=(const SoftwareTarget&) = delete;
 
   bool ok() const { return device_ != nullptr; }
+  bool release(TextureId id) { return device_ && device_->release(id); }
+  bool resident(TextureId id) const { return device_ && device_->resident(id); }
+  std::size_t residentBytes() const { return device_ ? device_->residentBytes() : 0; }
   int width() const { return surface_ ? surface_->w : 0; }
   int height() const { return surface_ ? surface_->h : 0; }
 
@@ -207,6 +230,14 @@ class SdlRenderer final : public Renderer {
     last_ = SDL_GetPerformanceCounter();
   }
   void preload(TextureId id) override { device_.texture(id); }
+  bool release(TextureId id) override {
+    const bool a = device_.release(id);
+    return (fallback_ && fallback_->release(id)) || a;
+  }
+  std::size_t residentBytes() const override {
+    return device_.residentBytes() + (fallback_ ? fallback_->residentBytes() : 0);
+  }
+  bool resident(TextureId id) const override { return device_.resident(id); }
 
   bool capture(const DrawList& list, const FrameView& view, int w, int h, Bitmap& out) override {
     if (w <= 0 || h <= 0) return false;
@@ -248,6 +279,14 @@ class OffscreenRenderer final : public Renderer {
   bool capture(const DrawList& list, const FrameView& view, int w, int h, Bitmap& out) override {
     return softwareCapture(capture_, textures_, list, view, w, h, out);
   }
+  bool release(TextureId id) override {
+    const bool a = target_->release(id);
+    return (capture_ && capture_->release(id)) || a;
+  }
+  std::size_t residentBytes() const override {
+    return target_->residentBytes() + (capture_ ? capture_->residentBytes() : 0);
+  }
+  bool resident(TextureId id) const override { return target_->resident(id); }
 
  private:
   Textures& textures_;
@@ -264,6 +303,10 @@ class NullRenderer final : public Renderer {
   bool capture(const DrawList& list, const FrameView& view, int w, int h, Bitmap& out) override {
     return softwareCapture(capture_, textures_, list, view, w, h, out);
   }
+  bool release(TextureId id) override { return capture_ && capture_->release(id); }
+  std::size_t residentBytes() const override { return capture_ ? capture_->residentBytes() : 0; }
+  bool resident(TextureId id) const override { return capture_ && capture_->resident(id); }
+  bool decodes() const override { return capture_ != nullptr; }
 
  private:
   Textures& textures_;

@@ -47,6 +47,9 @@ class SpriteRenderer final : public RendererComponent {
   float pixelsPerUnit() const { return sprite.pixelsPerUnit; }
 
   void submit(DrawList& out) override;
+  void usedTextures(std::vector<TextureId>& out) const override {
+    if (sprite.texture) out.push_back(sprite.texture);
+  }
 
  private:
   // The drawn rectangle before the transform, flips applied: x0, y0, x1, y1.

@@ -165,9 +165,77 @@ Vec2 Textures::size(TextureId id) const {
   return e ? Vec2{float(e->width), float(e->height)} : Vec2{};
 }
 
+Textures::~Textures() {
+  {
+    std::lock_guard lock(decodeMutex_);
+    stopDecoding_ = true;
+  }
+  decodeCv_.notify_all();
+  if (decoder_.joinable()) decoder_.join();
+}
+
+void Textures::prefetch(TextureId id) {
+  const Entry* e = entry(id);
+  if (!e || e->path.empty() || e->greyOf) return;
+  std::lock_guard lock(decodeMutex_);
+  if (!decodeAsked_.insert(id).second) return;
+  decodeQueue_.emplace_back(id, e->path);
+  if (!decoder_.joinable()) decoder_ = std::thread([this] { decodeWorker(); });
+  decodeCv_.notify_all();
+}
+
+bool Textures::prefetching(TextureId id) const {
+  std::lock_guard lock(decodeMutex_);
+  return decodeAsked_.count(id) > 0;
+}
+
+void Textures::decodeWorker() {
+  for (;;) {
+    std::pair<TextureId, std::string> job;
+    {
+      std::unique_lock lock(decodeMutex_);
+      decodeCv_.wait(lock, [&] { return stopDecoding_ || !decodeQueue_.empty(); });
+      if (stopDecoding_) break;
+      job = std::move(decodeQueue_.front());
+      decodeQueue_.pop_front();
+    }
+    Bitmap pixels;
+    // A failure leaves nothing: the frame's own load then reads again and says why.
+    if (auto bytes = resources_->readBytes(job.second)) decodeImage(*bytes, pixels);
+    {
+      std::lock_guard lock(decodeMutex_);
+      decoded_[job.first] = std::move(pixels);
+    }
+    decodeCv_.notify_all();
+  }
+  // The image reader leaves per-thread error state that SDL frees only on request.
+  SDL_TLSCleanup();
+}
+
+void Textures::dropPrefetched(TextureId id) {
+  std::lock_guard lock(decodeMutex_);
+  if (auto it = decoded_.find(id); it != decoded_.end()) {
+    decoded_.erase(it);
+    decodeAsked_.erase(id);
+  }
+}
+
+bool Textures::takePrefetched(TextureId id, Bitmap& out) const {
+  std::unique_lock lock(decodeMutex_);
+  if (!decodeAsked_.count(id)) return false;
+  decodeCv_.wait(lock, [&] { return stopDecoding_ || decoded_.count(id) > 0; });
+  decodeAsked_.erase(id);
+  auto it = decoded_.find(id);
+  if (it == decoded_.end()) return false;
+  out = std::move(it->second);
+  decoded_.erase(it);
+  return !out.empty();
+}
+
 bool Textures::load(TextureId id, Bitmap& out) const {
   const Entry* e = entry(id);
   if (!e) return false;
+  if (!e->greyOf && !e->path.empty() && takePrefetched(id, out)) return true;
   if (e->greyOf) {
     if (!load(e->greyOf, out)) return false;
     for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {

@@ -3,9 +3,14 @@
 // the backend when it first needs them) and pixels made at run time (glyph pages, the missing-art
 // checker). The store never holds a GPU object; backends keep their own copies and re-upload
 // what changed (a texture's version says when).
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/draw_types.hpp"
@@ -57,6 +62,9 @@ class Textures {
   };
 
   explicit Textures(Resources& resources) : resources_(&resources) {}
+  ~Textures();
+  Textures(const Textures&) = delete;
+  Textures& operator=(const Textures&) = delete;
 
   // An image file by resource path; the same path gives the same id. Size 0 reads the header.
   TextureId fromFile(const std::string& resourcePath, int width = 0, int height = 0);
@@ -75,11 +83,27 @@ class Textures {
   // Decoded pixels of any texture (file, run-time or grey copy); false with a log line if the
   // file cannot be read or decoded.
   bool load(TextureId id, Bitmap& out) const;
+  // Starts decoding an image file on a worker thread, so that its first use (load) takes the
+  // pixels instead of decoding them on the frame's thread; load waits for a decode under way.
+  void prefetch(TextureId id);
+  bool prefetching(TextureId id) const;
+  // Forgets a finished background decode nobody took.
+  void dropPrefetched(TextureId id);
 
   Resources& resources() const { return *resources_; }
 
  private:
+  void decodeWorker();
+  bool takePrefetched(TextureId id, Bitmap& out) const;
   Resources* resources_;
+  // Background decodes: asked (in order), under way or done, and their results.
+  mutable std::mutex decodeMutex_;
+  mutable std::condition_variable decodeCv_;
+  std::deque<std::pair<TextureId, std::string>> decodeQueue_;
+  mutable std::unordered_set<TextureId> decodeAsked_;
+  mutable std::unordered_map<TextureId, Bitmap> decoded_;
+  bool stopDecoding_ = false;
+  std::thread decoder_;
   std::vector<Entry> entries_;  // id - 1
   std::unordered_map<std::string, TextureId> byPath_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
@@ -233,7 +234,25 @@ int ZombyStackTrigger::holding() const {
 
 // ---- Separation ----
 
+namespace {
+// Each area by its collider, for the enter and exit calls of a crowd.
+std::unordered_map<const eng::Collider2D*, EnemySeparation*>& areasByCollider() {
+  static std::unordered_map<const eng::Collider2D*, EnemySeparation*> m;
+  return m;
+}
+}  // namespace
+
+EnemySeparation::~EnemySeparation() {
+  if (!area_) return;
+  auto& m = areasByCollider();
+  if (auto it = m.find(area_); it != m.end() && it->second == this) m.erase(it);
+}
+
 void EnemySeparation::start() {
+  if (auto* c = gameObject().get<eng::Collider2D>()) {
+    area_ = c;
+    areasByCollider()[c] = this;
+  }
   layer = eng::layers().index(kSeparationLayer);
   thisTransf = &transform();
   plCntrl = PlayerControl::s;
@@ -242,27 +261,74 @@ void EnemySeparation::start() {
   if (!enemy) enemy = Enemy::Of(gameObject());
 }
 
-void EnemySeparation::onTriggerStay(eng::Collider2D& other) {
-  if (other.gameObject().layer() != layer || !thisTransf) return;
-  if (std::fabs(other.transform().position().y - thisTransf->position().y) > kMaxHeightDifference) return;
-  auto* theirs = other.gameObject().get<EnemySeparation>();
-  if (!theirs || !theirs->enemy || !enemy || theirs->enemy == enemy) return;
+EnemySeparation* EnemySeparation::areaOf(eng::Collider2D& other) const {
+  if (other.gameObject().layer() != layer) return nullptr;
+  auto& areas = areasByCollider();
+  if (auto it = areas.find(&other); it != areas.end() && &it->second->gameObject() == &other.gameObject())
+    return it->second;
+  return other.gameObject().get<EnemySeparation>();
+}
+
+eng::Vec3 EnemySeparation::playerPosition() const {
+  if (plCntrl && plCntrl->MyPosition) return plCntrl->MyPosition->position();
+  return player_ ? player_->transform().position() : eng::Vec3{};
+}
+
+void EnemySeparation::onTriggerEnter(eng::Collider2D& other) {
+  EnemySeparation* theirs = areaOf(other);
+  if (!theirs || theirs == this) return;
+  for (const auto& n : near_)
+    if (n.get() == theirs) return;
+  near_.emplace_back(theirs);
+}
+
+// Switched off, it hears no exits: whatever it overlaps again it hears as new.
+void EnemySeparation::onDisable() { near_.clear(); }
+
+void EnemySeparation::fixedUpdate() {
+  if (!thisTransf || near_.empty()) return;
+  const eng::Vec3 p = playerPosition();
+  for (std::size_t i = 0; i < near_.size();) {
+    EnemySeparation* theirs = near_[i].get();
+    if (!theirs || !theirs->gameObject().activeInHierarchy()) {
+      near_[i] = std::move(near_.back());
+      near_.pop_back();
+      continue;
+    }
+    // The other side lists this one too and weighs the pair itself when it comes first.
+    if (this < theirs || !theirs->thisTransf || theirs->near_.empty()) weigh(*theirs, p);
+    ++i;
+  }
+}
+
+void EnemySeparation::weigh(EnemySeparation& theirs, const eng::Vec3& p) {
+  if (!theirs.enemy || !enemy || theirs.enemy == enemy) return;
   Enemy* mine = enemy.get();
-  Enemy* them = theirs->enemy.get();
+  Enemy* them = theirs.enemy.get();
   // A body on the ground neither waits nor keeps anyone waiting.
   if (mine->IsDie || them->IsDie) return;
-  const eng::Vec3 p = plCntrl && plCntrl->MyPosition ? plCntrl->MyPosition->position()
-                      : player_                       ? player_->transform().position()
-                                                      : eng::Vec3{};
-  const float dMine = eng::Vec3::sqrDistance(mine->transform().position(), p);
-  const float dThem = eng::Vec3::sqrDistance(them->transform().position(), p);
-  Enemy* waiting = dThem > dMine ? them : mine;
-  enemyWaiting = waiting;
-  waiting->SetWaiting();
+  const eng::Vec3 at = mine->transform().position(), theirsAt = them->transform().position();
+  if (std::fabs(theirsAt.y - at.y) > kMaxHeightDifference) return;
+  const float dMine = eng::Vec3::sqrDistance(at, p);
+  const float dThem = eng::Vec3::sqrDistance(theirsAt, p);
+  // Each side would make the other wait only if it is strictly farther: a tie holds both.
+  Enemy* mineWaits = dThem > dMine ? them : mine;
+  Enemy* theirsWait = dMine > dThem ? mine : them;
+  enemyWaiting = mineWaits;
+  theirs.enemyWaiting = theirsWait;
+  mineWaits->SetWaiting();
+  if (theirsWait != mineWaits) theirsWait->SetWaiting();
 }
 
 void EnemySeparation::onTriggerExit(eng::Collider2D& other) {
   if (other.gameObject().layer() != layer) return;
+  if (EnemySeparation* theirs = areaOf(other))
+    for (std::size_t i = 0; i < near_.size(); ++i)
+      if (near_[i].get() == theirs) {
+        near_[i] = std::move(near_.back());
+        near_.pop_back();
+        break;
+      }
   if (enemyWaiting) enemyWaiting->InTrigger = false;
   enemyWaiting = nullptr;
 }

@@ -126,6 +126,10 @@ class ZombyStackTrigger final : public eng::Behaviour {
 };
 
 // The area on every zombie that makes the farther of two overlapping zombies hold still.
+//
+// The areas it overlaps are kept from their enter and exit, and each pair is weighed once a
+// step from one side (fixedUpdate) with the answer both sides would give: a crowd holds
+// thousands of such pairs, too many to hear each as a stay call.
 class EnemySeparation final : public eng::Behaviour {
   ENG_COMPONENT(EnemySeparation)
  public:
@@ -140,14 +144,25 @@ class EnemySeparation final : public eng::Behaviour {
 
   EnemySeparation() = default;
   EnemySeparation(const EnemySeparation& o) : eng::Behaviour(o), enemy(o.enemy) {}
+  ~EnemySeparation() override;
 
   void start() override;
-  void onTriggerStay(eng::Collider2D& other) override;
+  void fixedUpdate() override;
+  void onDisable() override;
+  void onTriggerEnter(eng::Collider2D& other) override;
   void onTriggerExit(eng::Collider2D& other) override;
   void remapRefs(const eng::CloneMap& map) override;
+  // The areas it overlaps now.
+  std::size_t neighbours() const { return near_.size(); }
 
  private:
+  EnemySeparation* areaOf(eng::Collider2D& other) const;
+  eng::Vec3 playerPosition() const;
+  // Both sides of one overlapping pair: the farther zombie waits (each, on a tie).
+  void weigh(EnemySeparation& theirs, const eng::Vec3& player);
   eng::Ref<eng::GameObject> player_;
+  const eng::Collider2D* area_ = nullptr;
+  std::vector<eng::Ref<EnemySeparation>> near_;
 };
 
 // Gives a zombie its separation area (a child, last, so the watch points stay children 0-2).

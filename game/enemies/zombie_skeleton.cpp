@@ -36,6 +36,7 @@ eng::Animator& blood(eng::GameObject& parent, const char* name, eng::Vec2 at, co
   auto& rig = go.add<eng::SkeletonRenderer>();
   rig.orderInLayer = zombie_rig::kOrderInLayer + 1;
   rig.setRig(zombie_rig::kBloodRig);
+  rig.poseOnlyNearView = true;
   return go.add<eng::Animator>(animator);
 }
 
@@ -66,6 +67,8 @@ ZombieSkeleton BuildZombieSkeleton(eng::GameObject& parent, eng::Random& random,
   rig.orderInLayer = zombie_rig::kOrderInLayer;
   // The kinds that act on coming into view hear it through their figure.
   rig.visibilityToParent = true;
+  // A crowd off screen still walks, strikes and dies on time, but nobody sees its pose.
+  rig.poseOnlyNearView = true;
   rig.setRig(look.rig);
   if (look.scale != 1) go.transform().setLocalScale({look.scale, look.scale, 1});
   z.skeleton = &go;

@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/render_system.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/level/map_loader.hpp"
 #include "game/level/tiled_map.hpp"
@@ -34,12 +35,23 @@ class MapPieceSource final : public PieceSource {
   eng::GameObject* build(const std::shared_ptr<Request>& req, eng::GameObject& parent) override {
     auto* r = dynamic_cast<Read*>(req.get());
     if (!r || !r->done() || !r->read->ok) return nullptr;
-    return fromText(std::string(r->read->bytes.begin(), r->read->bytes.end()), r->read->path, parent);
+    eng::GameObject* root = fromText(std::string(r->read->bytes.begin(), r->read->bytes.end()), r->read->path, parent);
+    // Its pictures decode in the background while the survivor is still a window away.
+    if (root && eng::renderSystem()) eng::renderSystem()->prefetchTextures(*root);
+    return root;
   }
 
   eng::GameObject* buildNow(const std::string& path, eng::GameObject& parent) override {
     auto text = eng::resources().readText(mapFile(path));
     return text ? fromText(*text, mapFile(path), parent) : nullptr;
+  }
+
+  // The pictures of pieces that went, and on a low-memory warning whatever nothing draws.
+  void releaseUnused() override {
+    if (auto* rs = eng::renderSystem()) {
+      const std::size_t n = rs->releaseUnusedTextures();
+      if (n) eng::log::debug("Streaming let go of " + std::to_string(n) + " textures");
+    }
   }
 
  private:
