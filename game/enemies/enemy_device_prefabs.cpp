@@ -11,6 +11,7 @@
 #include "engine/render/particles.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/enemies/deal_damage_trigger.hpp"
+#include "game/enemies/fall_death.hpp"
 #include "game/enemies/mission_state_source.hpp"
 #include "game/enemies/shot_range_trigger.hpp"
 #include "game/enemies/zombie_tank.hpp"
@@ -73,6 +74,7 @@ eng::GameObject* buildHazard(LevelBuild& b, const MapObject& o) {
   h.repeatDelay = o.floatProp("repeatDelay", 1);
   h.damageAmountEachRepeat = o.floatProp("damage", 0.5f);
   h.audioClipName = o.stringProp("sound", "GameSounds/HazardBurn");
+  if (o.boolProp("killsZombies", false)) AddFallDeath(go, o.size);
   const std::string look = o.stringProp("look", "barrel");
   const float floor = -o.size.y * 0.5f;
   if (look == "barrel") {
@@ -149,7 +151,9 @@ void registerEnemyDevicePrefabs() {
   registerPrefab("ZombieTankTrigger", {{"zombieTank", P::Object, true}}, buildTankTrigger,
                  [](const MapObject& o) { return needRect(o, "the area whose left and right edges steer the shield zombie"); });
   registerPrefab("DealDamageTrigger",
-                 {{"repeatDelay", P::Float}, {"damage", P::Float}, {"sound", P::String}, {"look", P::String}}, buildHazard,
+                 {{"repeatDelay", P::Float}, {"damage", P::Float}, {"sound", P::String}, {"look", P::String},
+                  {"killsZombies", P::Bool}},
+                 buildHazard,
                  [](const MapObject& o) -> std::string {
                    if (auto why = needRect(o, "the area that hurts"); !why.empty()) return why;
                    if (o.hasProp("repeatDelay") && !(o.floatProp("repeatDelay") > 0))

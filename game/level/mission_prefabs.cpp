@@ -157,6 +157,9 @@ eng::GameObject* buildMission05(LevelBuild& b, const MapObject& o) {
   link(b, o, "anim", [r](eng::GameObject* go) { if (r) r->anim = go; });
   link(b, o, "zombyTank", [r](eng::GameObject* go) { if (r) r->zombyTank = go; });
   link(b, o, "zombyRig", [r](eng::GameObject* go) { if (r) r->zombyRig = go; });
+  b.afterBuild([r] {
+    if (r) r->BoardLift();
+  });
   return &m.gameObject();
 }
 

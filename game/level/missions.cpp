@@ -503,6 +503,25 @@ void Mission05::ChangeColliders() {
 
 void Mission05::ChangeGravityScale() {
   if (auto* body = zombyRig ? zombyRig->get<eng::Body2D>() : nullptr) body->setGravityScale(1);
+  if (!rigRides_ || !zombyRig) return;
+  rigRides_ = false;
+  // Back among the mission's figures, where no culler takes it, standing where the deck left it.
+  zombyRig->setParent(rigHome_.get(), true);
+}
+
+void Mission05::BoardLift() {
+  if (!zombyRig || !anim || rigRides_) return;
+  auto* deck = anim->transform().find("Platform");
+  rigHome_ = zombyRig->parent();
+  zombyRig->setParent(deck ? &deck->gameObject() : anim.get(), true);
+  if (auto* body = zombyRig->get<eng::Body2D>()) body->setGravityScale(0);
+  rigRides_ = true;
+}
+
+float Mission05::liftTime() const {
+  const auto* lift = anim ? anim->get<PropAnim>() : nullptr;
+  const float t = lift ? lift->duration("lift_up") : 0;
+  return t > 0 ? t : kLiftDelay;
 }
 
 bool Mission05::handleMessage(std::string_view name, const eng::MessageArg& arg) {
@@ -535,6 +554,8 @@ void Mission05::stateMachine() {
           if (anim) anim->sendMessage("PlayAnimation", std::string("lift_up"));
           SoundManager::PlaySound("GameSounds/HydraulicLift", false, 1.9f);
           invoke("ChangeColliders", kLiftDelay, [this] { ChangeColliders(); });
+          // The lift's arrival at the top: what rode it up has its weight again.
+          invoke("ChangeGravityScale", liftTime(), [this] { ChangeGravityScale(); });
           state = 1400;
           break;
         default:

@@ -163,12 +163,19 @@ class Mission05 final : public MissionBase {
   void OnTankDead();
   void ChangeColliders();
   void ChangeGravityScale();
+  // Puts zombyRig on the lift's deck at the bottom of its pit, weightless, so that it rises
+  // with the deck; ChangeGravityScale at the top gives it its weight back and sets it down.
+  void BoardLift();
+  bool rigRides() const { return rigRides_; }
   bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
 
  private:
   void stateMachine();
   void tankDown();
   bool tankDead() const;
+  float liftTime() const;
+  eng::Ref<eng::GameObject> rigHome_;
+  bool rigRides_ = false;
 };
 
 // The missions' state for the driver's dump: the mission in the scene, if any.

@@ -64,12 +64,14 @@ m.rect(ground, "Ground", "LoadingBank", 140.5, ST, 150.0, 1.4, look="concrete")
 
 # The lid over the pit until the lift is up (blockCol), the lift itself (anim).
 lid = m.rect(props, "Ground", "PitLid", PIT[0], ST - 0.3, PIT[1], ST, look="concrete", details=False)
-lift = m.rect(props, "HydraulicLift", "HydraulicLift", PIT[0], ST - 5.3, PIT[1], ST - 5.0, rise=5.0, time=3.5)
+# The deck takes 7 s to come up, so the lid is gone (3.5 s after the job is taken) while the
+# shield zombie riding it is still well down the shaft.
+lift = m.rect(props, "HydraulicLift", "HydraulicLift", PIT[0], ST - 5.3, PIT[1], ST - 5.0, rise=5.0, time=7.0)
 truck = m.rect(props, "RailTruck", "RailTruck", TRUCK[0], ST - 0.5, TRUCK[1], ST, distance=RIDE, time=10.0)
 m.rect(props, "ElivatorActivated", "RopeLift", 112.6, ST - 0.35, 115.4, ST, UpPoint=5.0, vel=1.6, ropeTop=7.5)
 m.rect(props, "ElevatorAnim", "LoadingStep", 137.6, ST - 0.35, 140.4, ST, rise=2.4, time=2.0, isKick=True)
 
-tank = m.point(zombies, "ZombieByKind", "ZombieTank", 42.0, ST, kind="shield", faceLeft=True, hidden=True)
+tank = m.point(zombies, "ZombieByKind", "ZombieTank", 42.0, ST - 5.0, kind="shield", faceLeft=True, hidden=True)
 m.rect(triggers, "ZombieTankTrigger", "ZombieTankTrigger", 45.0, ST, 50.0, ST + 3.0, zombieTank=tank)
 switch = m.rect(triggers, "MTPlayer", "RailSwitch", 52.0, ST, 53.5, ST + 2.0, trigNumber=5)
 m.point(scenery, "Prop", "SwitchLever", 52.8, ST, sprite="lifts/kick_switch", order=5)
@@ -81,7 +83,7 @@ m.rect(triggers, "BoxController", "AmmoBox1", 121.4, 4.0, 122.6, 5.2, Type=0)
 m.rect(triggers, "BoxController", "SupplyBox1", 145.4, 1.4, 146.6, 2.6, Type=1)
 
 m.point(mission, "Mission05", "Mission05", CAMP_X, 6.0, campPositionX=CAMP_X, blockCol=lid, activationCol=switch,
-        anim=lift, zombyTank=tank)
+        anim=lift, zombyTank=tank, zombyRig=tank)
 m.point(actors, "Player", "Player", 0.0, ST)
 m.point(actors, "Managers", "Managers", 0.0, 8.0)
 

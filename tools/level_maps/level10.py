@@ -74,12 +74,13 @@ m.rect(ground, "Ground", "EastWall", EAST, 4.0, EAST + 2, 18.0, look="concrete",
 # Planks laid across the first gap: solid, he cannot drop through them.
 m.rect(ground, "Blocker", "Planks", 39.6, -1.3, 43.4, -1.0)
 m.point(scenery, "Prop", "PlankArt", 41.5, -1.0, sprite="level10/planks", order=2, front=True)
-# A fall into a street is a fall of five floors; whoever falls lands on the street below.
+# A fall into a street is a fall of five floors; whoever falls lands on the street below, and
+# no one gets up from it: zombies die there too, and are paid for as any kill.
 for i, (x0, x1) in enumerate(((40.0, 43.0), (110.0, 115.2), (157.0, 181.4))):
     m.rect(ground, "Blocker", "Street%d" % i, x0, DEEP - 2, x1, DEEP + 0.5)
 for i, (x0, x1) in enumerate(((40.0, 43.0), (110.0, 115.2), (157.0, 181.4))):
     m.rect(triggers, "DealDamageTrigger", "Fall%d" % i, x0, DEEP + 0.5, x1, DEEP + 3.0, damage=6.0,
-           repeatDelay=0.4, look="none", sound="GameSounds/falling")
+           repeatDelay=0.4, look="none", sound="GameSounds/falling", killsZombies=True)
 
 # Roof clutter.
 def prop(x, y, sprite, order=-20, **kw):

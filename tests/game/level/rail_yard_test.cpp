@@ -5,13 +5,16 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/body.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/enemies/enemy.hpp"
 #include "game/level/level_test_support.hpp"
 #include "game/level/lifts.hpp"
+#include "game/level/missions.hpp"
 #include "game/level/rail_truck.hpp"
 #include "game/player/interface_manager.hpp"
+#include "game/player/task_panel.hpp"
 
 namespace holdout {
 namespace {
@@ -167,6 +170,57 @@ TEST_F(RailYard, ShotsThroughTheHydraulicStepNeitherSendItNorLeaveHimBehind) {
   seconds(0.5f);
   EXPECT_GT(x(), 140.5f) << "over the bank's edge";
   EXPECT_NEAR(y(), 1.4f, 0.05f) << "on the loading bank, not left at its foot";
+}
+
+// Taken, the job sends the shield zombie up out of its pit standing on the hydraulic lift's deck:
+// weightless while it rides, its weight back at the top, where it stands on the yard's floor;
+// its death ticks the first line, once.
+TEST_F(RailYard, TheShieldZombieRidesTheLiftUpAndItsDeathTicksTheJobOnce) {
+  auto* m = world().find("Mission05")->get<Mission05>();
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(m->zombyTank);
+  auto* tank = m->zombyTank->getInChildren<Enemy>(true);
+  auto* rig = m->zombyRig ? m->zombyRig->get<eng::Body2D>() : nullptr;
+  auto* deck = world().find("HydraulicLift")->transform().find("Platform");
+  ASSERT_TRUE(tank && rig && deck);
+  const float deckY0 = deck->position().y;
+  EXPECT_NEAR(deckY0, kYard - 5, 0.01f) << "the deck waits at the bottom of its pit";
+  m->state = 1300;  // the offer is open
+  TaskPanel::s->OnButton(1);
+  frames(2);
+  ASSERT_EQ(m->state, 1400);
+  seconds(3.6f);
+  ASSERT_TRUE(m->zombyTank->activeInHierarchy()) << "shown 3.5 s after the job is taken";
+  EXPECT_EQ(rig->gravityScale(), 0) << "weightless while it rides";
+  float offset = 0;
+  for (int i = 0; i < 5; ++i) {
+    const float deckY = deck->position().y, tankY = tank->transform().position().y;
+    SCOPED_TRACE(deckY);
+    EXPECT_GT(deckY, deckY0 + 2.4f);
+    EXPECT_LT(deckY, kYard - 0.1f) << "still on its way up";
+    if (i == 0) offset = tankY - deckY;
+    EXPECT_NEAR(tankY - deckY, offset, 0.05f) << "its height follows the deck";
+    EXPECT_NEAR(offset, 0, 0.1f) << "standing on it";
+    seconds(0.5f);
+  }
+  seconds(1.5f);  // 7 s after the job: the deck is up
+  EXPECT_NEAR(deck->position().y, kYard, 0.01f);
+  EXPECT_EQ(rig->gravityScale(), 1) << "its weight back at the top";
+  EXPECT_FALSE(m->rigRides());
+  EXPECT_FALSE(m->zombyTank->isChildOf(deck->gameObject())) << "no longer carried";
+  seconds(1);
+  EXPECT_NEAR(tank->transform().position().y, kYard, 0.1f) << "standing on the yard's floor";
+  TaskPanel::s->OnButton(3);
+  frames(2);
+  ASSERT_EQ(m->state, 3000);
+  EXPECT_FALSE(TaskPanel::s->statusTicked(0));
+  tank->Health = 0;
+  tank->Die(false);
+  frames(2);
+  EXPECT_EQ(m->state, 4000) << "its death ticks the line";
+  EXPECT_TRUE(TaskPanel::s->statusTicked(0));
+  seconds(3);  // put away, it reports its place as well
+  EXPECT_EQ(m->state, 4000) << "once";
 }
 
 // A figure the mission shows when it wants stays out of any street culler laid over it; the

@@ -12,10 +12,12 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/enemies/enemy.hpp"
+#include "game/enemies/zombie_builder.hpp"
 #include "game/level/anim_triggers.hpp"
 #include "game/level/level_test_support.hpp"
 #include "game/level/lifts.hpp"
 #include "game/level/mission_props.hpp"
+#include "game/player/interface_manager.hpp"
 
 namespace holdout {
 namespace {
@@ -45,6 +47,29 @@ class Rooftops : public level_test::LoadedLevelTest {
     return world().find(lift)->getInChildren<ElevatorAnim>()->gameObject().transform().position().y;
   }
 };
+
+// A zombie that goes over the edge into any of the gaps dies of the fall on the street below,
+// and the kill pays as any kill does: 20.
+TEST_F(Rooftops, AZombieFallingIntoAGapDiesOnTheStreetAndIsPaidFor) {
+  clearRoofs();
+  struct Gap {
+    const char* what;
+    eng::Vec2 dropAt;
+  };
+  for (const Gap& g : {Gap{"under the planks of the first gap", {41.5f, -4}}, Gap{"past the water tower", {112.6f, 0}},
+                       Gap{"the wide street", {170, 2}}}) {
+    SCOPED_TRACE(g.what);
+    auto& go = BuildZombie(world(), g.dropAt, ZombieSetupFor(ZombieKind::Standard));
+    auto* zombie = go.get<Enemy>();
+    ASSERT_TRUE(zombie);
+    const int money0 = InterfaceManager::s->money;
+    seconds(4);
+    EXPECT_LT(zombie->transform().position().y, -12.f) << "down on the street";
+    EXPECT_TRUE(zombie->IsDie) << "the fall kills it";
+    seconds(2);
+    EXPECT_EQ(InterfaceManager::s->money - money0, 20) << "paid once, as any kill";
+  }
+}
 
 TEST_F(Rooftops, TheHoistKeepsRisingThroughWhatPassesItsAreaAndComesBackWhenHeStepsOff) {
   auto* hoist = world().find("Hoist")->getInChildren<ElevatorAnim>();
