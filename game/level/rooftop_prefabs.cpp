@@ -21,6 +21,7 @@
 #include "game/level/anim_triggers.hpp"
 #include "game/level/level_prefabs.hpp"
 #include "game/level/mission_props.hpp"
+#include "game/level/rock_fall.hpp"
 #include "game/level/rooftop_props.hpp"
 #include "game/scenes/prefabs.hpp"
 
@@ -158,12 +159,7 @@ eng::GameObject* buildTower(LevelBuild& b, const MapObject& o) {
   wall.setTag("Rock");
   wall.add<eng::BoxCollider2D>(eng::Vec2{0.4f, 8}, eng::Vec2{0.2f, 4});
   auto& dust = piece(root, "Dust", {gap * 0.5f, 0.2f}, "", 0);
-  auto s = eng::particle_presets::dust();
-  s.looping = false;
-  s.rate = 0;
-  auto& pe = dust.add<eng::ParticleEmitter>(s);
-  pe.sortingLayer = level_draw::kFront;
-  pe.orderInLayer = 15;
+  AddDustPuffs(dust);
 
   auto& f = root.add<FallenTowerBridge>();
   f.bridge = &bridge;

@@ -19,15 +19,8 @@ RIDE = 42.0                # metres down the track
 CAMP_X = 10.0
 
 m = Map(190, 40)
-cam = m.layer("Camera")
-backdrop = m.layer("Backdrop")
-scenery = m.layer("Scenery")
-ground = m.layer("Ground")
-props = m.layer("Props")
-triggers = m.layer("Triggers")
-actors = m.layer("Actors")
-zombies = m.layer("Zombies")
-mission = m.layer("Mission")
+(cam, backdrop, scenery, ground, props, triggers, actors, zombies, mission) = m.add_layers(
+    "Camera", "Backdrop", "Scenery", "Ground", "Props", "Triggers", "Actors", "Zombies", "Mission")
 
 m.polyline(cam, "CameraScript", "Main Camera", [(WEST - 10, 1.6), (EAST + 10, 1.6)], CameraYOffset=2.0,
            background=Color("#ff1b2233"))

@@ -14,14 +14,8 @@ SHAFT = (84.2, 87.8)       # the lift between them
 WEST, EAST = -12.0, 172.0  # the walls at either end
 
 m = Map(190, 40)
-cam = m.layer("Camera")
-backdrop = m.layer("Backdrop")
-scenery = m.layer("Scenery")
-ground = m.layer("Ground")
-props = m.layer("Props")
-triggers = m.layer("Triggers")
-actors = m.layer("Actors")
-zombies = m.layer("Zombies")
+(cam, backdrop, scenery, ground, props, triggers, actors, zombies) = m.add_layers(
+    "Camera", "Backdrop", "Scenery", "Ground", "Props", "Triggers", "Actors", "Zombies")
 
 player = None
 m.polyline(cam, "CameraScript", "Main Camera",

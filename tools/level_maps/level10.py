@@ -31,15 +31,8 @@ STANDARD = dict(health=50.0, damage=3.0)
 TRAMP = dict(health=58.0, damage=3.0)
 
 m = Map(230, 40)
-cam = m.layer("Camera")
-backdrop = m.layer("Backdrop")
-scenery = m.layer("Scenery")
-ground = m.layer("Ground")
-props = m.layer("Props")
-triggers = m.layer("Triggers")
-actors = m.layer("Actors")
-zombies = m.layer("Zombies")
-front = m.layer("Foreground")
+(cam, backdrop, scenery, ground, props, triggers, actors, zombies, front) = m.add_layers(
+    "Camera", "Backdrop", "Scenery", "Ground", "Props", "Triggers", "Actors", "Zombies", "Foreground")
 
 m.polyline(cam, "CameraScript", "Main Camera",
            [(WEST - 10, 1.6), (64.0, 1.6), (68.0, 7.2), (146.0, 7.2), (150.0, 11.6), (158.0, 11.6), (181.0, 6.4),

@@ -25,17 +25,8 @@ SUNK = 0.05                       # the elevators' bottom stop, just under the f
 RISE = GALLERY - FLOOR + SUNK
 
 m = Map(130, 40)
-cam = m.layer("Camera")
-backdrop = m.layer("Backdrop")
-scenery = m.layer("Scenery")
-ground = m.layer("Ground")
-platforms = m.layer("Platforms")
-triggers = m.layer("Triggers")
-arena = m.layer("Arena")
-actors = m.layer("Actors")
-zombies = m.layer("Zombies")
-crowds = m.layer("Crowds")
-front = m.layer("Foreground")
+(cam, backdrop, scenery, ground, platforms, triggers, arena, actors, zombies, crowds, front) = m.add_layers(
+    "Camera", "Backdrop", "Scenery", "Ground", "Platforms", "Triggers", "Arena", "Actors", "Zombies", "Crowds", "Foreground")
 
 # The view rises in the hangar so that the floor and the gallery are seen together.
 camera = m.polyline(cam, "CameraScript", "Main Camera",

@@ -43,6 +43,10 @@ class Map:
         self.layers.append(l)
         return l
 
+    def add_layers(self, *names):
+        """Object layers in drawing order, back to front, one for each name."""
+        return [self.layer(n) for n in names]
+
     def _add(self, layer, cls, name, props, **shape):
         o = {"id": self.next_id, "name": name, "type": cls, "rotation": 0, "visible": True}
         o.update(shape)
