@@ -57,6 +57,13 @@ void Body2D::setType(BodyType t) {
   if (host_) system()->bodyTypeChanged(*this);
 }
 
+void Body2D::setHeld(bool on) {
+  if (held_ == on) return;
+  held_ = on;
+  if (on) velocity_ = {};
+  if (host_) system()->bodyTypeChanged(*this);
+}
+
 Vec2 Body2D::velocity() const {
   if (!host_) return velocity_;
   b2Vec2 v = host_->body->GetLinearVelocity();

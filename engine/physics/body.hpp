@@ -52,6 +52,11 @@ class Body2D final : public Component {
   void setContinuous(bool on);
   bool isAwake() const;
   void wakeUp();
+  // Held where it stands: simulated as a static shape (no gravity, no pushes, its velocity
+  // gone) while its own type is kept, so setType() meanwhile takes effect on release. Its
+  // shapes still meet triggers. Not copied into copies of the object.
+  bool held() const { return held_; }
+  void setHeld(bool on);
 
   // The body's pose in the world.
   Vec2 position() const;
@@ -84,6 +89,7 @@ class Body2D final : public Component {
   float angularDamping_ = 0.05f;
   bool freezeRotation_ = false;
   bool continuous_ = false;
+  bool held_ = false;
   bool gone_ = false;  // being destroyed: never enters again
   detail::HostRec* host_ = nullptr;
 };

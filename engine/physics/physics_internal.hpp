@@ -210,6 +210,7 @@ class PhysicsImpl final : public b2ContactListener, public b2ContactFilter {
   bool queriesHitTriggers = true;
   std::size_t colliderCount() const { return colliders_.size(); }
   std::size_t hostCount() const { return hosts_.size(); }
+  const std::vector<std::unique_ptr<HostRec>>& hosts() const { return hosts_; }
 
   // b2ContactListener / b2ContactFilter: record only, never call game code.
   void BeginContact(b2Contact* c) override;

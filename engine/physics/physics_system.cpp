@@ -60,6 +60,9 @@ b2BodyType toB2(BodyType t) {
   }
 }
 
+// A held body stands still as a static shape whatever its own type.
+b2BodyType simulatedType(const Body2D& b) { return b.held() ? b2_staticBody : toB2(b.type()); }
+
 float angleGap(float a, float b) {
   float d = std::fmod(std::fabs(a - b), 2 * kPi);
   return std::min(d, 2 * kPi - d);
@@ -172,7 +175,7 @@ HostRec* PhysicsImpl::makeHost(GameObject& obj, Body2D* comp) {
   Transform& t = obj.transform();
   Pose2 pose = poseOf(t.localToWorld());
   b2BodyDef def;
-  def.type = comp ? toB2(comp->type_) : b2_staticBody;
+  def.type = comp ? simulatedType(*comp) : b2_staticBody;
   def.position = pose.p;
   def.angle = pose.angle;
   if (comp) {
@@ -567,7 +570,7 @@ void PhysicsImpl::bodyStop(Body2D& b) {
 void PhysicsImpl::bodyTypeChanged(Body2D& b) {
   HostRec* h = b.host_;
   if (!h) return;
-  b2BodyType t = toB2(b.type_);
+  b2BodyType t = simulatedType(b);
   if (h->body->GetType() == t) return;
   h->body->SetType(t);
   // Re-placing where it is makes the next step look for contacts before it collides, so a
@@ -1528,6 +1531,11 @@ bool PhysicsSystem::tapAt(Vec2 world) { return impl_->tap(world); }
 void PhysicsSystem::syncTransforms() { impl_->syncFromTransforms(); }
 std::size_t PhysicsSystem::bodyCount() const { return impl_->hostCount(); }
 std::size_t PhysicsSystem::colliderCount() const { return impl_->colliderCount(); }
+
+void PhysicsSystem::forEachBody(const std::function<void(Body2D&)>& fn) const {
+  for (const auto& h : impl_->hosts())
+    if (h->component) fn(*h->component);
+}
 
 PhysicsSystem& physics() {
   Engine& e = Engine::current();

@@ -17,6 +17,7 @@
 //   ties in creation order; a collider containing a cast's start is hit at fraction 0.
 // - Queries see the world as of the last step; syncTransforms() brings in code moves first.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -95,6 +96,9 @@ class PhysicsSystem final : public System {
   void syncTransforms();
 
   std::size_t bodyCount() const;      // Box2D bodies, implicit static ones included
+  // Every body component in the world, in the order they entered it. fn may change a body's
+  // settings but not add or remove bodies.
+  void forEachBody(const std::function<void(Body2D&)>& fn) const;
   std::size_t colliderCount() const;  // colliders in the world
 
   // For the physics components' own sources.

@@ -74,7 +74,7 @@ void registerCrowdDriver(eng::ScriptDriver& driver) {
     nlohmann::json slots = nlohmann::json::array();
     for (const auto& t : m->trObj) slots.push_back(bool(t));
     return {{"folder", m->dirName}, {"imax", m->imax}, {"i1", m->i1}, {"i2", m->i2}, {"slots", slots},
-            {"loads", m->loads().size()}, {"ready", m->readyCalls()}};
+            {"loads", m->loads().size()}, {"ready", m->readyCalls()}, {"held", m->heldCount()}};
   });
   driver.addCommand("warp", {2, 2, "warp X Y",
                              [](const std::vector<std::string>& a) -> std::string {

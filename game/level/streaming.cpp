@@ -1,11 +1,14 @@
 #include "game/level/streaming.hpp"
 
+#include <limits>
 #include <unordered_set>
 
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/body.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/render/render_system.hpp"
 #include "game/core/game_manager.hpp"
 #include "game/level/map_loader.hpp"
@@ -106,16 +109,19 @@ void AsynLoadMngZ2::drop(int i) {
 
 void AsynLoadMngZ2::unloadPass(float h) {
   // Never past the other end: a survivor who outruns the loads keeps the piece he is on.
-  while (i1 < i2 && slotX(i1) < h - Dmax) drop(i1++);
-  while (i2 > i1 && slotX(i2) > h + Dmax) drop(i2--);
+  // A piece goes only when the one after it would not ask for it straight back: the loading
+  // and dropping distances are 20 apart, a piece is 20.48 wide, and a survivor standing in the
+  // 0.48 between would otherwise have it loaded and destroyed every other frame.
+  while (i1 < i2 && slotX(i1) < h - Dmax && slotX(i1 + 1) < h - Dmin) drop(i1++);
+  while (i2 > i1 && slotX(i2) > h + Dmax && slotX(i2 - 1) > h + Dmin) drop(i2--);
 }
 
 void AsynLoadMngZ2::syncPass() {
   const float h = heroX();
   while (i1 > 0 && slotX(i1) >= h - Dmin && loadNow(i1 - 1)) --i1;
-  while (i1 < i2 && slotX(i1) < h - Dmax) drop(i1++);
+  while (i1 < i2 && slotX(i1) < h - Dmax && slotX(i1 + 1) < h - Dmin) drop(i1++);
   while (i2 < imax && slotX(i2) <= h + Dmin && loadNow(i2 + 1)) ++i2;
-  while (i2 > i1 && slotX(i2) > h + Dmax) drop(i2--);
+  while (i2 > i1 && slotX(i2) > h + Dmax && slotX(i2 - 1) > h + Dmin) drop(i2--);
 }
 
 void AsynLoadMngZ2::start() {
@@ -195,6 +201,44 @@ void AsynLoadMngZ2::update() {
     source_->releaseUnused();
   }
   if (!broken_) backgroundPass();
+}
+
+bool AsynLoadMngZ2::groundLoadedAt(float x) const {
+  if (broken_ || !usable(i1) || !usable(i2)) return true;
+  // The level's own ends are not edges of the window: nothing lies beyond them to wait for.
+  const float lo = i1 > 0 ? slotX(i1) : -std::numeric_limits<float>::infinity();
+  const float hi = i2 < imax ? slotX(i2) + kPieceWidth : std::numeric_limits<float>::infinity();
+  return x >= lo && x < hi;
+}
+
+void AsynLoadMngZ2::holdPass() {
+  int held = 0;
+  eng::GameObject& self = gameObject();
+  auto* physics = self.world().engine().system<eng::PhysicsSystem>();
+  if (!physics) return;
+  physics->forEachBody([&](eng::Body2D& b) {
+    bool hold = false;
+    if (b.type() == eng::BodyType::Dynamic && b.gravityScale() != 0 && !groundLoadedAt(b.position().x)) {
+      hold = true;
+      for (const eng::GameObject* o = &b.gameObject(); o; o = o->parent())
+        if (o == &self) {
+          hold = false;  // a piece's own body comes and goes with its ground
+          break;
+        }
+    }
+    if (b.held() != hold) b.setHeld(hold);
+    held += hold ? 1 : 0;
+  });
+  heldCount_ = held;
+}
+
+void AsynLoadMngZ2::fixedUpdate() { holdPass(); }
+
+void AsynLoadMngZ2::onDisable() {
+  // Without the manager nobody would let them go.
+  if (auto* physics = gameObject().world().engine().system<eng::PhysicsSystem>())
+    physics->forEachBody([](eng::Body2D& b) { b.setHeld(false); });
+  heldCount_ = 0;
 }
 
 void AsynLoadMngZ2::onLowMemory() {

@@ -11,6 +11,11 @@
 //   its side; anything else is dropped, so a late load never fills the wrong slot or a piece
 //   that is already there.
 // - The level-ready call is made once, on the manager's second frame.
+// - Bodies that gravity pulls and that stand outside the loaded pieces (zombies, bosses, the
+//   survivor: whatever the scene keeps) are held still before every physics step until the
+//   piece under them is in, so nothing falls through ground that is not there yet or any more.
+//   Pieces' own bodies are never held; with the first or last piece loaded, nothing beyond
+//   that end of the level is.
 #include <memory>
 #include <set>
 #include <string>
@@ -68,9 +73,15 @@ class AsynLoadMngZ2 final : public eng::Behaviour {
   // Pieces loaded over the manager's life, in order, and how many the ready call was made.
   const std::vector<int>& loads() const { return loads_; }
   int readyCalls() const { return readyCalls_; }
+  // Bodies held right now because the ground under them is not loaded.
+  int heldCount() const { return heldCount_; }
+  // Whether a body standing at x has its piece in the window.
+  bool groundLoadedAt(float x) const;
 
   void start() override;
   void update() override;
+  void fixedUpdate() override;
+  void onDisable() override;
   void onLowMemory() override;
 
  private:
@@ -83,6 +94,7 @@ class AsynLoadMngZ2 final : public eng::Behaviour {
   void unloadPass(float h);
   void syncPass();
   void backgroundPass();
+  void holdPass();
   // One side's pending load, as views of that side's fields.
   struct Side {
     bool& pending;
@@ -96,6 +108,7 @@ class AsynLoadMngZ2 final : public eng::Behaviour {
   std::unique_ptr<PieceSource> source_;
   std::vector<int> loads_;
   int readyCalls_ = 0;
+  int heldCount_ = 0;
   bool broken_ = false;
   bool releasePending_ = false;
   std::set<int> missing_;  // logged once, never asked for again

@@ -58,6 +58,46 @@ TEST_F(PhysicsTest, BodyTypesSwitchAtRunTime) {
   EXPECT_LT(z.transform().position().y, y0);
 }
 
+// A body held where it stands (a zombie whose ground is not there yet) neither falls nor moves,
+// keeps its own type through changes made meanwhile, and is still hit by what passes it.
+TEST_F(PhysicsTest, HeldBodiesStandStillKeepTheirOwnTypeAndStillMeetTriggers) {
+  auto& z = object("Zombie", {0, 0});
+  auto& b = z.add<eng::Body2D>();
+  z.add<eng::BoxCollider2D>(Vec2{0.5f, 1.8f});
+  record(z);
+  b.setHeld(true);
+  b.setVelocity({2, 0});
+  steps(20);
+  EXPECT_EQ(z.transform().position().xy(), (Vec2{0, 0})) << "neither gravity nor its own walk moves it";
+  EXPECT_EQ(b.velocity(), (Vec2{0, 0}));
+  EXPECT_EQ(b.type(), eng::BodyType::Dynamic) << "held is not a type of its own";
+  // A shot flying through it still reaches it.
+  auto& shot = dynamicBox("Shot", {-3, 0}, {0.2f, 0.2f}, false, true);
+  shot.get<eng::Body2D>()->setVelocity({20, 0});
+  steps(20);
+  EXPECT_EQ(log.count("Zombie enter Shot"), 1u);
+  world().destroy(&shot);
+  // Switched to kinematic while held, it is still held; let go, it is kinematic.
+  b.setType(eng::BodyType::Kinematic);
+  steps(5);
+  EXPECT_EQ(z.transform().position().xy(), (Vec2{0, 0}));
+  b.setHeld(false);
+  b.setVelocity({1, 0});
+  steps(10);
+  EXPECT_NEAR(z.transform().position().x, 0.2f, 1e-4f);
+  EXPECT_EQ(z.transform().position().y, 0.f) << "kinematic: no gravity";
+  b.setType(eng::BodyType::Dynamic);
+  steps(10);
+  EXPECT_LT(z.transform().position().y, -0.1f) << "and dynamic again, it falls";
+  // A body held before it enters the world enters held.
+  auto& late = object("Late", {5, 0});
+  auto& lb = late.add<eng::Body2D>();
+  lb.setHeld(true);
+  late.add<eng::BoxCollider2D>();
+  steps(10);
+  EXPECT_EQ(late.transform().position().y, 0.f);
+}
+
 TEST_F(PhysicsTest, AngularVelocityIsDegreesPerSecond) {
   auto& wheel = object("Wheel", {0, 0});
   auto& b = wheel.add<eng::Body2D>();

@@ -10,6 +10,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/body.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "game/level/streaming.hpp"
 #include "support/engine_fixture.hpp"
 
@@ -213,6 +216,78 @@ TEST_F(StreamingTest, CompletionsAfterTheManagerIsGoneAreIgnored) {
   keep->finished = true;
   frames(3);
   EXPECT_EQ(world().find("Level010/p3"), nullptr);
+}
+
+// Zombies, bosses and the survivor stay in the scene while the ground under them comes and
+// goes with the pieces: a body standing where no piece is loaded yet must wait where it stands,
+// not fall out of the world, and must move again once its piece is in.
+TEST_F(StreamingTest, BodiesBeyondTheLoadedPiecesWaitWhereTheyStandUntilTheirGroundIsIn) {
+  eng::physics();
+  auto body = [&](const char* name, float x, eng::GameObject* parent = nullptr) -> eng::Body2D& {
+    auto& go = world().create(name, parent);
+    go.transform().setPosition({x, 5, 0});
+    auto& b = go.add<eng::Body2D>();
+    auto& c = go.add<eng::BoxCollider2D>();
+    c.setSize({0.5f, 1.8f});
+    return b;
+  };
+  auto& far = body("FarZombie", 70);    // piece 3, not in the first window [0, 2]
+  auto& near = body("NearZombie", 30);  // piece 1, loaded
+  auto& floating = body("Floater", 70);
+  floating.setGravityScale(0);
+  auto& m = manager(8);
+  auto& prop = body("PieceProp", 120, &m.gameObject());  // belongs to the pieces themselves
+  frames(30);
+  expectWindow(m, 0, 2);
+  EXPECT_TRUE(far.held());
+  EXPECT_NEAR(far.position().y, 5, 1e-4) << "it did not fall through ground that is not there";
+  EXPECT_NEAR(far.position().x, 70, 1e-4);
+  EXPECT_FALSE(near.held());
+  EXPECT_LT(near.position().y, 4) << "over a loaded piece gravity works as ever";
+  EXPECT_FALSE(floating.held()) << "what gravity does not pull has nothing to wait for";
+  EXPECT_FALSE(prop.held());
+  EXPECT_EQ(m.heldCount(), 1);
+  // Its own type may change while it waits; it is still held, and the change holds on release.
+  far.setVelocity({3, 0});
+  frames(2);
+  EXPECT_NEAR(far.position().x, 70, 1e-4) << "nothing moves it while its ground is missing";
+  EXPECT_EQ(far.type(), eng::BodyType::Dynamic);
+  // The survivor comes near: piece 3 loads and the zombie falls onto it like any other.
+  heroTo(40);
+  frames(3);
+  EXPECT_GE(m.i2, 3);
+  EXPECT_FALSE(far.held());
+  frames(10);
+  EXPECT_LT(far.position().y, 5) << "released, it moves again";
+  EXPECT_EQ(m.heldCount(), 0);
+  // Far behind him the ground goes again, and what stands there waits once more.
+  near.setPosition({2, 5});
+  heroTo(100);
+  for (int i = 0; i < 10; ++i) frames(1);
+  ASSERT_GT(m.i1, 0);
+  EXPECT_TRUE(near.held());
+  // Without the manager nobody would let it go, so going it lets everything go.
+  world().destroy(&m.gameObject());
+  frames(1);
+  EXPECT_FALSE(near.held());
+}
+
+// The window loads a piece while its neighbour stands within 30 of the survivor and drops one
+// beyond 50; a piece is 20.48 wide, so a survivor standing still in the 0.48 between must keep
+// the window as it is rather than load and destroy the same piece frame after frame.
+TEST_F(StreamingTest, StandingStillBetweenTheLoadAndDropDistancesLoadsNothingAgain) {
+  for (float h : {50.2f, 70.6f, 31.6f}) {
+    auto& m = manager(8, h);
+    frames(5);
+    const std::size_t settled = m.loads().size();
+    const int lo = m.i1, hi = m.i2;
+    frames(120);
+    EXPECT_EQ(m.loads().size(), settled) << "at " << h << ": pieces were loaded again and again";
+    expectWindow(m, lo, hi);
+    world().destroy(&m.gameObject());
+    world().destroy(ruvel);
+    frames(1);
+  }
 }
 
 }  // namespace
