@@ -90,12 +90,14 @@ m.rect(platforms, "Platform", "PanelDeck", GAP[1], GALLERY - 0.3, SEC_SHAFT[0], 
 AMMO = dict(Type=0, CountClipToOther=4, CountAmmoToOther=30, CountClipToPistol=2, CountAmmoToPistol=15)
 m.rect(triggers, "BoxController", "AmmoBox0", 15.4, 2.4, 16.6, 3.6, **AMMO)
 m.rect(triggers, "BoxController", "ProvisionBox0", 42.4, 2.6, 43.6, 3.8, Type=1)
-m.rect(triggers, "BoxController", "AmmoBox1", 80.4, GALLERY, 81.6, GALLERY + 1.2, **AMMO)
-m.rect(triggers, "BoxController", "AmmoBox2", 88.0, GALLERY, 89.2, GALLERY + 1.2, **AMMO)
+# The depot's armoury on the gallery: the rounds for the Commander's fight.
+ARMOURY = dict(AMMO, CountClipToOther=8)
+m.rect(triggers, "BoxController", "AmmoBox1", 80.4, GALLERY, 81.6, GALLERY + 1.2, **ARMOURY)
+m.rect(triggers, "BoxController", "AmmoBox2", 88.0, GALLERY, 89.2, GALLERY + 1.2, **ARMOURY)
 
 view = m.point(arena, "Marker", "ArenaView", 85.0, 3.0)
 gun_at = m.point(arena, "Marker", "TurretGun", 103.4, FLOOR + 2.1)
-turell = m.rect(arena, "Boss3Turell", "Turret", 95.4, GALLERY, 96.6, GALLERY + 2.0, allyDamage=30.0, gun=gun_at)
+turell = m.rect(arena, "Boss3Turell", "Turret", 95.4, GALLERY, 96.6, GALLERY + 2.0, allyDamage=50.0, gun=gun_at)
 generator = m.rect(arena, "Boss3Generator", "Generator", 73.7, GALLERY, 75.3, GALLERY + 2.0, turell=turell,
                    segments=4, cooldownTime=1.5)
 gen_elevator = m.rect(arena, "Boss3Elevator", "GeneratorElevator", GEN_SHAFT[0], FLOOR - SUNK - 0.3, GEN_SHAFT[1],
@@ -111,8 +113,8 @@ m.rect(arena, "Boss3PlayerLocation", "OnThePanelDeck", GAP[1], GALLERY, SEC_SHAF
 
 m.point(actors, "Player", "Player", 0.0, FLOOR)
 m.point(actors, "Managers", "Managers", 0.0, 8.0)
-boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=1800.0, reward=8000, faceLeft=True,
-               granadeDamage=1.5, granadeInterval=6.0, elevator=gen_elevator, secElevator=sec_elevator,
+boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=1100.0, reward=8000, faceLeft=True,
+               granadeDamage=1.2, granadeInterval=6.0, elevator=gen_elevator, secElevator=sec_elevator,
                generator=generator, bossRoomLimitCols0=wall0, bossRoomLimitCols1=wall1)
 m.rect(triggers, "CameraTargetTrigger", "BossArenaView", 65.8, FLOOR, 67.8, FLOOR + 4.0, backToDefaultTargetTimer=2.5,
        isOneShot=True, cameraTarget=view, targetChangeEv=camera, targetChangeEv2=boss)
