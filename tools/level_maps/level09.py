@@ -18,15 +18,16 @@ LIFT = (95.6, 98.4)         # the rope lift's deck at the foot of the collapse
 TOP = 4.0                   # the top of the collapsed block the lift reaches
 COLLAPSE = (98.6, 124.0)
 
-# Zombies of the last third of the story: tougher and harder-hitting than the first levels'.
-STANDARD = dict(health=85.0, damage=1.5)
-TRAMP = dict(health=110.0, damage=1.8)
-SHOOTER = dict(health=60.0, damage=1.5)
-JUMPER = dict(health=60.0, damage=1.6)
+# Zombies of the last third of the story: about a fifth tougher and harder-hitting than the steam
+# plant's (16 / 0.9, tramps 18 / 1.3, shooters 12 / 1.2).
+STANDARD = dict(health=19.0, damage=1.1)
+TRAMP = dict(health=22.0, damage=1.55)
+SHOOTER = dict(health=14.5, damage=1.45)
+JUMPER = dict(health=15.0, damage=1.3)
 CLASS = {"standard": ("Zombie", STANDARD), "tramp": ("SimpleBomjEnemy", TRAMP),
          "shooter": ("ShootingZombie", SHOOTER), "jumper": ("ZombieWomanController", JUMPER)}
 # A box for a survivor with a rifle: two pistol magazines, then four of the main weapon.
-AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=12, CountClipToOther=4, CountAmmoToOther=30,
+AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=15, CountClipToOther=4, CountAmmoToOther=30,
             CountClipToShotgun=2, countMedkit=1)
 FOOD = dict(Type=1, countClipMedkit=1, countMedkit=1, CountClipProvision=2, CountProvision=1)
 

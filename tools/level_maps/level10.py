@@ -25,10 +25,11 @@ RIDE = (21.5, -6.0)
 TOWER = (104.8, 110.0)     # the water tower's legs; the gap beyond is 5.2 m
 GAP2 = 5.2
 
-# Jumping women hit hard and fast this late; they carry most of the level.
-JUMPER = dict(health=42.0, damage=2.5)
-STANDARD = dict(health=50.0, damage=3.0)
-TRAMP = dict(health=58.0, damage=3.0)
+# Jumping women hit hard and fast this late; they carry most of the level. A fifth over the ruined
+# street's zombies.
+JUMPER = dict(health=18.0, damage=1.55)
+STANDARD = dict(health=23.0, damage=1.3)
+TRAMP = dict(health=26.0, damage=1.85)
 
 m = Map(230, 40)
 (cam, backdrop, scenery, ground, props, triggers, actors, zombies, front) = m.add_layers(
@@ -112,7 +113,7 @@ m.rect(props, "BalkonEffectControl", "Balcony", 24.5, -1.0, 27.5, 1.5, balconyX=
 m.rect(props, "Mission00", "Exit", 200.5, 4.0, 203.5, 8.0)
 
 # Boxes: rifle rounds come thirty at a time this far on.
-ammo = dict(Type=0, CountClipToOther=3, CountAmmoToOther=30, CountClipToPistol=2, CountAmmoToPistol=14)
+ammo = dict(Type=0, CountClipToOther=4, CountAmmoToOther=30, CountClipToPistol=2, CountAmmoToPistol=15)
 m.rect(triggers, "BoxController", "AmmoRoofA", 30.4, -1.0, 31.6, 0.2, **ammo)
 m.rect(triggers, "BoxController", "SupplyRoofC", 89.4, 5.0, 90.6, 6.2, Type=1, countClipMedkit=1, countMedkit=1,
        CountClipProvision=2, CountProvision=1)

@@ -86,14 +86,18 @@ m.rect(platforms, "Platform", "PanelDeck", GAP[1], GALLERY - 0.3, SEC_SHAFT[0], 
        support=RISE)
 
 # Supplies: on the road's scaffold and containers, and two on the bridge for the fight.
-m.rect(triggers, "BoxController", "AmmoBox0", 15.4, 2.4, 16.6, 3.6, Type=0)
+# Ammunition boxes: four rifle magazines and two pistol ones, as every level gives by now.
+AMMO = dict(Type=0, CountClipToOther=4, CountAmmoToOther=30, CountClipToPistol=2, CountAmmoToPistol=15)
+m.rect(triggers, "BoxController", "AmmoBox0", 15.4, 2.4, 16.6, 3.6, **AMMO)
 m.rect(triggers, "BoxController", "ProvisionBox0", 42.4, 2.6, 43.6, 3.8, Type=1)
-m.rect(triggers, "BoxController", "AmmoBox1", 80.4, GALLERY, 81.6, GALLERY + 1.2, Type=0)
-m.rect(triggers, "BoxController", "AmmoBox2", 88.0, GALLERY, 89.2, GALLERY + 1.2, Type=0)
+# The depot's armoury on the gallery: the rounds for the Commander's fight.
+ARMOURY = dict(AMMO, CountClipToOther=8)
+m.rect(triggers, "BoxController", "AmmoBox1", 80.4, GALLERY, 81.6, GALLERY + 1.2, **ARMOURY)
+m.rect(triggers, "BoxController", "AmmoBox2", 88.0, GALLERY, 89.2, GALLERY + 1.2, **ARMOURY)
 
 view = m.point(arena, "Marker", "ArenaView", 85.0, 3.0)
 gun_at = m.point(arena, "Marker", "TurretGun", 103.4, FLOOR + 2.1)
-turell = m.rect(arena, "Boss3Turell", "Turret", 95.4, GALLERY, 96.6, GALLERY + 2.0, allyDamage=30.0, gun=gun_at)
+turell = m.rect(arena, "Boss3Turell", "Turret", 95.4, GALLERY, 96.6, GALLERY + 2.0, allyDamage=50.0, gun=gun_at)
 generator = m.rect(arena, "Boss3Generator", "Generator", 73.7, GALLERY, 75.3, GALLERY + 2.0, turell=turell,
                    segments=4, cooldownTime=1.5)
 gen_elevator = m.rect(arena, "Boss3Elevator", "GeneratorElevator", GEN_SHAFT[0], FLOOR - SUNK - 0.3, GEN_SHAFT[1],
@@ -109,28 +113,32 @@ m.rect(arena, "Boss3PlayerLocation", "OnThePanelDeck", GAP[1], GALLERY, SEC_SHAF
 
 m.point(actors, "Player", "Player", 0.0, FLOOR)
 m.point(actors, "Managers", "Managers", 0.0, 8.0)
-boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=1800.0, reward=8000, faceLeft=True,
-               granadeDamage=1.5, granadeInterval=6.0, elevator=gen_elevator, secElevator=sec_elevator,
+boss = m.point(actors, "Boss3AI", "Boss", 96.0, FLOOR, health=1100.0, reward=8000, faceLeft=True,
+               granadeDamage=1.2, granadeInterval=6.0, elevator=gen_elevator, secElevator=sec_elevator,
                generator=generator, bossRoomLimitCols0=wall0, bossRoomLimitCols1=wall1)
 m.rect(triggers, "CameraTargetTrigger", "BossArenaView", 65.8, FLOOR, 67.8, FLOOR + 4.0, backToDefaultTargetTimer=2.5,
        isOneShot=True, cameraTarget=view, targetChangeEv=camera, targetChangeEv2=boss)
 
-# The road's zombies, mixed: walkers in the depot's rags, tramps and two that shoot.
+# The road's zombies, mixed: walkers in the depot's rags, tramps and two that shoot; the toughest
+# of the story, a fifth over the rooftops'.
+STATS = {"Zombie": dict(health=27.5, damage=1.6), "SimpleBomjEnemy": dict(health=31.0, damage=2.2),
+         "ShootingZombie": dict(health=21.0, damage=2.1)}
 road = [("Zombie", 9.0, FLOOR, {"skin": "zombie0"}), ("Zombie", 12.5, FLOOR, {"skin": "zombie1"}),
         ("SimpleBomjEnemy", 16.0, 2.4, {}), ("Zombie", 22.0, FLOOR, {"skin": "zombie2"}),
         ("ShootingZombie", 26.0, FLOOR, {}), ("Zombie", 30.0, FLOOR, {"skin": "zombie0"}),
         ("SimpleBomjEnemy", 33.0, FLOOR, {"faceLeft": False}), ("Zombie", 41.0, 2.6, {"skin": "zombie1"}),
         ("ShootingZombie", 44.0, 2.6, {}), ("Zombie", 48.0, FLOOR, {"skin": "zombie2"}),
-        ("SimpleBomjEnemy", 52.0, FLOOR, {}), ("Zombie", 56.0, FLOOR, {"skin": "zombie0", "health": 12})]
+        ("SimpleBomjEnemy", 52.0, FLOOR, {}), ("Zombie", 56.0, FLOOR, {"skin": "zombie0"})]
 for i, (cls, x, y, extra) in enumerate(road):
     props = {"faceLeft": True}
+    props.update(STATS[cls])
     props.update(extra)
     m.point(zombies, cls, f"Zombie{i}", x, y, **props)
 
 # At the depot's gate the dead keep coming: three more through the door by the last tower.
 door = m.point(crowds, "Marker", "GateDoor", 63.0, FLOOR + 0.05)
-wave_a = m.point(crowds, "Zombie", "GateA", 63.0, FLOOR + 0.05, faceLeft=True, skin="zombie1")
-wave_b = m.point(crowds, "SimpleBomjEnemy", "GateB", 63.0, FLOOR + 0.05, faceLeft=True)
+wave_a = m.point(crowds, "Zombie", "GateA", 63.0, FLOOR + 0.05, faceLeft=True, skin="zombie1", **STATS["Zombie"])
+wave_b = m.point(crowds, "SimpleBomjEnemy", "GateB", 63.0, FLOOR + 0.05, faceLeft=True, **STATS["SimpleBomjEnemy"])
 m.rect(crowds, "SimpleZombieSpawn", "GateSpawn", 46.5, FLOOR, 48.0, FLOOR + 3.0, enemiesCount=3, delay=1.6,
        spawnPosition=door, template0=wave_a, template1=wave_b)
 

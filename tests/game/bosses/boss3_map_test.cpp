@@ -43,7 +43,7 @@ TEST_F(Level11Arena, TheBossIsLinkedToBothElevatorsTheGeneratorAndItsTurretAndTh
   }
   EXPECT_FLOAT_EQ(boss->screamAttackCooldown, 6);
   ASSERT_FALSE(boss->granades.empty());
-  EXPECT_FLOAT_EQ(boss->granades[0].granadeDamageSc->damageAmount, 1.5f);
+  EXPECT_FLOAT_EQ(boss->granades[0].granadeDamageSc->damageAmount, 1.2f);  // the map's granadeDamage
   ASSERT_FALSE(boss->generator->turell->bulletPool.empty());
 }
 
