@@ -1,19 +1,22 @@
 #pragma once
-// The survivor figures of the camp windows: one per survivor, with two weapon slots in its
-// hands ("shoutgun" for a main weapon, "weapon" for a pistol) and the animator values the
-// pose follows ("WeaponCB" and "Change", the weapon pose code).
-#include <map>
+// The survivor figures of the camp windows: the survivor's own rig, skin and animator, as in a
+// level, drawn inside a panel. The weapon goes into one of the rig's two hand slots
+// ("shoutgun" for a main weapon, "weapon" for a pistol) and the animator's "WeaponCB" and
+// "Change" (the weapon pose code) pick how it is held; the idle cycle keeps it breathing.
 #include <string>
 
 #include "engine/core/object.hpp"
 #include "engine/render/draw_types.hpp"
 
 namespace eng {
-class Image;
+class Animator;
+class SkeletonRenderer;
 class World;
 }  // namespace eng
 
 namespace holdout {
+
+class ChangeWeaponInMesh;
 
 class CampFigure final : public eng::Behaviour {
   ENG_COMPONENT(CampFigure)
@@ -23,13 +26,11 @@ class CampFigure final : public eng::Behaviour {
 
   int heroIndex = 0;
   float height = 230;     // reference pixels from the soles to the top of the head
-  bool weaponCB = false;  // the animator bool "WeaponCB"
-  float change = 0;       // the animator float "Change"
-  eng::Ref<eng::Image> mainSlot, pistolSlot;
-  // The arms: relaxed by the sides with empty hands, raised to hold a weapon.
-  eng::Ref<eng::GameObject> nearUpper, nearFore, farUpper, farFore;
-  // The upper body, which breathes while the legs stay put.
-  eng::Ref<eng::GameObject> body;
+  bool weaponCB = false;  // what was last given to the animator's "WeaponCB"
+  float change = 0;       // and to its "Change"
+  eng::Ref<eng::Animator> anim;
+  eng::Ref<eng::SkeletonRenderer> rig;
+  eng::Ref<ChangeWeaponInMesh> hands;
 
   // Removes whatever the hands held and puts the picture into the named slot.
   void PutWeapon(const std::string& slot, const eng::Sprite& sprite);
@@ -39,16 +40,28 @@ class CampFigure final : public eng::Behaviour {
   void SetBool(const std::string& name, bool v);
   void SetFloat(const std::string& name, float v);
 
-  void update() override;
+  // What the figure shows, for the dump and tests (which cannot see the animation headers).
+  bool ready() const;
+  std::string rigPath() const;
+  std::string skinName() const;
+  std::string stateName() const;  // the animator's state
+  float animFloat(const std::string& name) const;
+  bool animBool(const std::string& name) const;
+  float boneRotation(const std::string& bone) const;  // degrees, in its parent
+  eng::Vec2 bonePosition(const std::string& bone) const;  // skeleton units, from the soles
+  bool drawnByWorld() const;
+  // The rectangle the panel draws the figure in, in pixels from the figure's soles.
+  eng::Rect drawnBounds() const;
+
   void remapRefs(const eng::CloneMap& map) override;
 
  private:
-  void hold(bool on);
-  float phase_ = 0;
+  void emptyHanded(bool on);
+  std::string mainHeld_, pistolHeld_;
 };
 
 // A figure of survivor heroIndex under parent (interface), standing on its feet at the
-// parent's centre bottom, about `height` reference pixels tall.
+// parent's centre bottom, about `height` reference pixels tall, posed at once.
 eng::GameObject& BuildCampFigure(eng::World& w, eng::GameObject& parent, int heroIndex, float height = 230);
 
 }  // namespace holdout

@@ -317,6 +317,9 @@ void LivingRoomsControl::SetWeaponInHand(const Hero& hero) {
   f->RemoveWeapon();
   const WareHouseItemPtr item = hero.weapon[0] ? hero.weapon[0] : hero.weapon[1];
   if (!item) return;
+  // The pose follows the hand the figure now fills: a survivor with only a pistol shown after
+  // one with a rifle must not hold the pistol the rifle's way.
+  weaponInHand = hero.weapon[0] ? 0 : 1;
   f->PutWeapon(hero.weapon[0] ? CampFigure::kMainSlot : CampFigure::kPistolSlot, camp::LoadSprite(item->sWeaponBig));
   RefreshPose(*item, true);
 }

@@ -12,6 +12,7 @@
 #include "game/player/player_anim_hooks.hpp"
 #include "game/player/player_anim_specific_data_container.hpp"
 #include "game/player/player_steps.hpp"
+#include "game/player/reload_pose.hpp"
 
 namespace holdout {
 
@@ -86,6 +87,7 @@ eng::GameObject& BuildHeroSkeleton(eng::GameObject& parent, int heroIndex) {
   go.add<PlayerAnimationEvents>();
   go.add<PlayerSteps>();
   go.add<AnimEventRelay>();
+  go.add<ReloadPose>();
   return go;
 }
 

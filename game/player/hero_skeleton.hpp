@@ -17,6 +17,8 @@ inline constexpr const char* kGunShotAnimator = "animators/gun_shot.json";
 inline constexpr const char* kBloodRig = "rigs/blood.json";
 inline constexpr const char* kMainSlot = "shoutgun";
 inline constexpr const char* kPistolSlot = "weapon";
+// The camp's figure with nothing in its hands, laid over the animator's pose.
+inline constexpr const char* kUnarmedIdle = "idle_unarmed";
 inline constexpr int kSurvivorCount = 9;
 // The survivors' draw order: above the level's ground and props, below bullets (60).
 inline constexpr int kOrderInLayer = 40;

@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -56,7 +59,8 @@ TEST_F(RigGenTest, TheSourcesBakeOneRigPerEntryWithEveryMove) {
   ASSERT_EQ(rigGen(src, out).code, 0);
   const auto survivor = read(out / "survivor.json");
   const auto zombie = read(out / "zombie.json");
-  EXPECT_EQ(survivor["animations"].size(), 8u * 10u) << "ten moves for each of the eight weapon poses";
+  EXPECT_EQ(survivor["animations"].size(), 8u * 11u + 1u)
+      << "eleven moves for each of the eight weapon poses, and the camp's empty-handed idle";
   for (const char* move : {"idle", "walk", "agr", "attack", "attack_2", "attack_3", "damage_back", "damage_front",
                            "die_head_pistol", "die_head_gun"})
     EXPECT_TRUE(zombie["animations"].contains(move)) << move;
@@ -97,6 +101,49 @@ TEST_F(RigGenTest, EachKindGetsItsMovesEventsAndCarriedPart) {
   EXPECT_EQ(shooter["skins"][1]["attachments"]["weapon"]["pistol"]["region"], "characters/shooter0/pistol");
   const auto tramp = read(out / "tramp.json");
   EXPECT_EQ(tramp["skins"].size(), 4u) << "default and three tramp looks";
+}
+
+// The reload is laid over a running or standing figure, so it may move the arms only, and it
+// must leave the weapon's own pose and come back to it, or the arms jump as it starts and ends.
+TEST_F(RigGenTest, TheReloadMovesOnlyTheArmsFromTheHeldPoseAndBack) {
+  const fs::path out = fs::path(dir) / "rigs";
+  ASSERT_EQ(rigGen(src, out).code, 0);
+  const auto anims = read(out / "survivor.json")["animations"];
+  const auto lengths = read(src / "humanoid.json")["armLengths"];
+  const float upper = lengths["upper"].get<float>(), forearm = lengths["fore"].get<float>();
+  const std::set<std::string> arms = {"upper_arm_front", "forearm_front", "hand_front",
+                                      "upper_arm_back",  "forearm_back",  "hand_back"};
+  for (int code = 0; code < 8; ++code) {
+    const std::string c = std::to_string(code);
+    ASSERT_TRUE(anims.contains("reload_" + c)) << c;
+    const auto& reload = anims["reload_" + c];
+    const auto& idle = anims["idle_" + c];
+    for (const auto& [bone, ch] : reload["bones"].items()) {
+      EXPECT_TRUE(arms.count(bone)) << "reload_" << c << " moves " << bone;
+      const auto& keys = ch["rotate"];
+      const float held = idle["bones"][bone]["rotate"][0]["angle"].get<float>();
+      EXPECT_NEAR(keys.front()["angle"].get<float>(), held, 0.01f) << c << " " << bone << " at the start";
+      EXPECT_NEAR(keys.back()["angle"].get<float>(), held, 0.01f) << c << " " << bone << " at the end";
+    }
+    // Somewhere in between the gun really comes down, its muzzle tipped towards the ground.
+    const auto& up = reload["bones"]["upper_arm_front"]["rotate"];
+    const auto& fore = reload["bones"]["forearm_front"]["rotate"];
+    const auto& hand = reload["bones"]["hand_front"]["rotate"];
+    ASSERT_EQ(up.size(), fore.size());
+    ASSERT_EQ(up.size(), hand.size());
+    auto at = [](const nlohmann::json& keys, std::size_t i) { return keys[i]["angle"].get<float>(); };
+    auto wristDrop = [&](std::size_t i) {
+      const float u = at(up, i) * 3.14159265f / 180, f = (at(up, i) + at(fore, i)) * 3.14159265f / 180;
+      return upper * std::cos(u) + forearm * std::cos(f);
+    };
+    float lowered = 0, tipped = 0;
+    for (std::size_t i = 0; i < up.size(); ++i) {
+      lowered = std::max(lowered, wristDrop(i) - wristDrop(0));
+      tipped = std::max(tipped, (at(up, 0) + at(fore, 0) + at(hand, 0)) - (at(up, i) + at(fore, i) + at(hand, i)));
+    }
+    EXPECT_GT(lowered, 8.0f) << "reload_" << c << ": the gun hand should come down, pixels";
+    EXPECT_GT(tipped, 20.0f) << "reload_" << c << ": the muzzle should tip down, degrees";
+  }
 }
 
 TEST_F(RigGenTest, AMissingMoveIsRefusedByNameAndNothingIsWritten) {

@@ -321,6 +321,24 @@ Json emit(Move m, const Json& bonesSetup) {
   return anim;
 }
 
+// The reload, laid over whatever the legs do: from the weapon pose and back to it, with the
+// back hand's attachment keyed ("pose" names the pose's own hand) and only the arms written.
+Json reloadMove(const Json& desc, const ArmPose& pose, const Json& bones) {
+  Move m = keyedMove(desc, 1);
+  addPoseArms(m, pose, poseWeight(desc, 1), true);
+  Json hand = Json::array({Json::array({0, pose.backHand})});
+  for (const Json& k : desc.value("backHand", Json::array())) {
+    const std::string name = k.at(1).get<std::string>();
+    hand.push_back(Json::array({k.at(0).get<float>(), name == "pose" ? pose.backHand : name}));
+  }
+  m.attachments = Json::object();
+  m.attachments["hand_back"] = hand;
+  levelTheHands(m);
+  for (auto it = m.bones.begin(); it != m.bones.end();)
+    it = std::find(kArmBones.begin(), kArmBones.end(), it->first) == kArmBones.end() ? m.bones.erase(it) : std::next(it);
+  return emit(m, bones);
+}
+
 const Json& keyedNamed(const Json& moves, const std::string& name, const std::string& where) {
   if (!moves.at("keyed").contains(name)) throw std::runtime_error(where + ": no keyed move \"" + name + "\"");
   return moves.at("keyed").at(name);
@@ -348,7 +366,21 @@ Json survivorAnimations(const Json& figure, const Json& sm) {
       addPoseArms(m, pose, poseWeight(desc, 1), true);
       anims[std::string(k) + "_" + c] = emit(m, bones);
     }
+    anims["reload_" + c] = reloadMove(keyedNamed(sm, "reload", "survivor"), pose, bones);
   }
+  // Empty hands: no gun to keep level, so the hands simply follow the forearms.
+  const Json& un = requireKey(sm, "unarmed", "survivor");
+  ArmPose empty;
+  empty.upperFront = un.value("upperFront", 0.0f);
+  empty.foreFront = un.value("foreFront", 0.0f);
+  empty.upperBack = un.value("upperBack", 0.0f);
+  empty.foreBack = un.value("foreBack", 0.0f);
+  empty.frontHand = empty.backHand = un.value("hand", std::string("hand"));
+  Json idle = sm["cycles"]["idle"];
+  idle["armSway"] = un.value("armSway", 0.0f);
+  Move still = idleCycle(idle);
+  addPoseArms(still, empty, [](float) { return 1.0f; });
+  anims["idle_unarmed"] = emit(still, bones);
   for (const Json& d : deaths) {
     const int armsCode = d.at("arms").get<int>();
     const Json* armsPose = nullptr;

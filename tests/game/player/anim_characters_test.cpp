@@ -30,20 +30,13 @@
 #include "game/player/player_anim_hooks.hpp"
 #include "game/player/player_anim_specific_data_container.hpp"
 #include "game/player/sorting_layer_changer_helper.hpp"
-#include "support/engine_fixture.hpp"
+#include "baked_content_fixture.hpp"
 
 namespace holdout {
 namespace {
 
-class AnimCharactersTest : public testing_support::EngineTest {
+class AnimCharactersTest : public BakedContentTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine().resources().setRoot(std::string(HOLDOUT_BINARY_DIR) + "/content");
-    eng::installAll(engine(), {true});
-    InstallCharacterAnimation();
-  }
-
   std::shared_ptr<const eng::RigData> rig(const char* path) { return eng::animAssets().rig(path); }
   std::shared_ptr<const eng::AnimatorController> controller(const char* path) {
     return eng::animAssets().controller(path);
