@@ -267,7 +267,7 @@ eng::GameObject& buildSurvivorPanels(eng::World& w, eng::GameObject& frame, Skil
   auto& two = camp::Group(w, frame, "PanelTwo", {{0, -26}, {1120, 560}});
   panelTwo = &two;
   buildPageHeader(w, two, tName, spw.level, spw);
-  heroVis = &figurePlace(w, two, "Figure", {{-380, -30}, {260, 300}}, 0);
+  heroVis = &figurePlace(w, two, "Figure", {{-395, -30}, {260, 300}}, 0);
   return two;
 }
 

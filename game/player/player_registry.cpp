@@ -7,6 +7,7 @@
 #include "game/player/player_builder.hpp"
 #include "game/player/player_control.hpp"
 #include "game/player/player_links.hpp"
+#include "game/player/reload_pose.hpp"
 #include "game/scenes/prefabs.hpp"
 #include "game/player/player_registry.hpp"
 
@@ -45,6 +46,8 @@ nlohmann::json playerJson() {
                    {"facing", pc->MyFlip.IsFlipX ? "left" : "right"},
                    {"reloading", pc->IsReload},
                    {"canKick", pc->CanKick}};
+  // The arms' reload as the figure plays it ("" when none), so a script sees what a player does.
+  if (auto* rp = pc->gameObject().getInChildren<ReloadPose>()) j["reloadPose"] = rp->playing();
   float health = 0;
   j["health"] = playerlink::HudHealth(health) ? nlohmann::json(health) : nlohmann::json(nullptr);
   if (auto* mh = MainHeroManager::s.get()) {

@@ -4,14 +4,30 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
+#include "engine/anim/anim_assets.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
 
 void ReloadPose::stop(eng::SkeletonRenderer& rig) {
+  showMagazine(false);
   rig.track().clear();
   rig.setTimeScale(1);
   playing_.clear();
+}
+
+void ReloadPose::showMagazine(bool on) {
+  auto* rig = gameObject().get<eng::SkeletonRenderer>();
+  if (!rig || !rig->ready()) return;
+  rig->skeleton().attachSprite(kMagazineSlot, on ? eng::findSprite(kMagazineSprite) : eng::Sprite{});
+  magazine_ = on;
+}
+
+bool ReloadPose::handleMessage(std::string_view name, const eng::MessageArg&) {
+  if (name == "MagazineInHand") showMagazine(!playing_.empty());
+  else if (name == "MagazineIn") showMagazine(false);
+  else return false;
+  return true;
 }
 
 // After the frame: a reload started by a button, a key or an empty magazine this frame shows

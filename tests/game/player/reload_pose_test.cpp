@@ -33,6 +33,11 @@ class ReloadPoseTest : public BakedContentTest {
     const float length = rig->animationDuration(rig->track().current());
     return length > 0 ? rig->track().time() / length : 0;
   }
+  // What the magazine slot draws, as a player sees it.
+  bool magazineInHand() const {
+    const eng::RigInstance& s = rig->skeleton();
+    return !s.attachmentName(s.findSlot(ReloadPose::kMagazineSlot)).empty();
+  }
   int framesFor(float seconds) const { return int(seconds * 60 + 0.5f); }
 
   PlayerControl* pc = nullptr;
@@ -55,10 +60,13 @@ TEST_F(ReloadPoseTest, TheGunComesDownForExactlyTheWeaponsReloadTime) {
     frames(1);
     EXPECT_EQ(rig->track().current(), c.clip) << c.reloadTime;
     EXPECT_EQ(sk->get<ReloadPose>()->playing(), c.clip);
+    EXPECT_FALSE(magazineInHand()) << c.clip << ": the hand is still empty";
     frames(framesFor(c.reloadTime / 2));
     EXPECT_NEAR(shownFraction(), 0.5f, 0.03f) << c.clip << " over " << c.reloadTime << " s, halfway";
+    EXPECT_TRUE(magazineInHand()) << c.clip << ": halfway the fresh magazine is in the other hand";
     frames(framesFor(c.reloadTime / 2) - 1);
     EXPECT_NEAR(shownFraction(), 1.0f, 0.03f) << c.clip << " over " << c.reloadTime << " s, at the end";
+    EXPECT_FALSE(magazineInHand()) << c.clip << ": the magazine went into the gun";
     // The magazine is in: the arms go back to the animator in the same frame.
     pc->IsReload = false;
     frames(1);
@@ -70,11 +78,13 @@ TEST_F(ReloadPoseTest, TheGunComesDownForExactlyTheWeaponsReloadTime) {
 TEST_F(ReloadPoseTest, ADeathDuringAReloadLetsTheArmsFall) {
   pc->timeReload = 2;
   pc->IsReload = true;
-  frames(10);
+  frames(60);
   ASSERT_TRUE(rig->track().playing());
+  ASSERT_TRUE(magazineInHand());
   pc->DieB = true;
   frames(1);
   EXPECT_FALSE(rig->track().playing()) << "the fall keeps its own arms";
+  EXPECT_FALSE(magazineInHand());
   pc->IsReload = false;
 }
 
