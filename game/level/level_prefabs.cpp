@@ -130,10 +130,25 @@ std::string checkSprites(const MapObject& o) {
 
 // Stretches of edge art along the walking surfaces; the last piece of a stretch overlaps its
 // neighbour rather than hanging over the end.
-void edgeStrip(eng::GameObject& parent, const std::vector<eng::Vec2>& poly, const std::string& region) {
+// A walking line's top is the line itself, whichever way it runs: its segments that face up.
+// (Closing it below into a polygon goes wrong where an end rises into a wall: the closing edge
+// turns the outline round, and the edge art lands on the wall's top or across the sky.)
+std::vector<std::pair<eng::Vec2, eng::Vec2>> chainTop(const std::vector<eng::Vec2>& line) {
+  std::vector<std::pair<eng::Vec2, eng::Vec2>> out;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const eng::Vec2 a = line[i], b = line[i + 1];
+    const float len = (b - a).length();
+    if (len < 1e-4f || std::abs(b.x - a.x) / len < 0.5f) continue;  // steeper than 60 degrees: a wall
+    out.push_back(a.x <= b.x ? std::pair{a, b} : std::pair{b, a});
+  }
+  return out;
+}
+
+void edgeStrip(eng::GameObject& parent, const std::vector<std::pair<eng::Vec2, eng::Vec2>>& edges,
+               const std::string& region) {
   constexpr float kPiece = 2.f;
   int n = 0;
-  for (auto [a, b] : upperEdges(poly)) {
+  for (auto [a, b] : edges) {
     const eng::Vec2 d = b - a;
     const float len = d.length();
     const float angle = std::atan2(d.y, d.x) * eng::kRad2Deg;
@@ -212,13 +227,8 @@ eng::GameObject* buildGround(LevelBuild& b, const MapObject& o) {
     if (o.boolProp("details", true)) scatterDetails(go, shape, o.stringProp("atlas", "level01"), o.id);
   }
   if (o.boolProp("edge", true)) {
-    auto polyForEdges = shape;
-    if (!o.closed && !o.points.empty()) {
-      // A chain is solid above when it runs left to right; close it below to find its top.
-      polyForEdges.push_back({shape.back().x, shape.back().y - 1});
-      polyForEdges.push_back({shape.front().x, shape.front().y - 1});
-    }
-    edgeStrip(go, polyForEdges, o.stringProp("atlas", "level01") + "/edge_" + look->name);
+    const bool chain = !o.closed && !o.points.empty();
+    edgeStrip(go, chain ? chainTop(shape) : upperEdges(shape), o.stringProp("atlas", "level01") + "/edge_" + look->name);
   }
   return &go;
 }
