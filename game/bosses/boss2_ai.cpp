@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/player/interface_manager.hpp"
+#include "game/player/kick_sound.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/player_control.hpp"
 
@@ -31,8 +32,6 @@ bool LevelPlaying() {
   auto* im = InterfaceManager::s.get();
   return im && !im->isLevelEnded && !im->winHeld() && !im->isPlayerDead && im->health > 0;
 }
-
-void PunchSound() { SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3)), false, 1); }
 
 }  // namespace
 
@@ -214,7 +213,7 @@ void Boss2Crane::onTriggerEnter(eng::Collider2D& other) {
   if (!pc || !pc->CanJump) return;
   const float now = float(eng::time().time());
   if (now - lastActivationTime <= cooldownTimer) return;
-  PunchSound();
+  PlayPunch();
   pc->KickAction();
   SoundManager::PlaySound("GameSounds/Rubilnik", false, 1);
   if (anim) anim->setTrigger(isLeft ? "AttackLeft" : "AttackRight");
