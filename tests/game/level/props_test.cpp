@@ -21,6 +21,14 @@ class PropsTest : public MissionTest {
     PlayerControl::s->body->setVelocity({0, 0});
     frames(3);
   }
+
+  // A ride over the survivor's start, sending its prop "up".
+  SimpleAnimationTrigger& enterRide() {
+    enter(R"(,{"id":30,"name":"Lift","type":"Marker","x":320,"y":0,"point":true},
+      {"id":31,"name":"Ride","type":"SimpleAnimationTrigger","x":160,"y":-96,"width":64,"height":192,
+        "properties":[{"name":"animator","type":"object","value":30},{"name":"paramName","type":"string","value":"up"}]})");
+    return named<SimpleAnimationTrigger>("Ride");
+  }
 };
 
 TEST_F(PropsTest, TheValveBlowsTwoSecondsAndIgnoresKicksWhileItCoolsDown) {
@@ -121,10 +129,7 @@ TEST_F(PropsTest, AOneTimeAnimationTriggerActsOnceAndWaitsForTheGround) {
 }
 
 TEST_F(PropsTest, ARideLetsGoOfTheSurvivorWhenItIsSwitchedOff) {
-  enter(R"(,{"id":30,"name":"Lift","type":"Marker","x":320,"y":0,"point":true},
-    {"id":31,"name":"Ride","type":"SimpleAnimationTrigger","x":160,"y":-96,"width":64,"height":192,
-      "properties":[{"name":"animator","type":"object","value":30},{"name":"paramName","type":"string","value":"up"}]})");
-  auto& ride = named<SimpleAnimationTrigger>("Ride");
+  auto& ride = enterRide();
   auto& survivor = PlayerControl::s->gameObject();
   eng::GameObject* before = survivor.parent();
   ride.ChangePlayerParent(SimpleAnimationTrigger::AnimStateTypes::Started);
@@ -143,10 +148,7 @@ TEST_F(PropsTest, ARideLetsGoOfTheSurvivorWhenItIsSwitchedOff) {
 // An animation's events tell a ride when it starts and ends, by number or by name; an end told
 // by name used to start the ride again and left him aboard at the far end.
 TEST_F(PropsTest, ARideEndsOnItsAnimationsEndedEventHoweverItIsSent) {
-  enter(R"(,{"id":30,"name":"Lift","type":"Marker","x":320,"y":0,"point":true},
-    {"id":31,"name":"Ride","type":"SimpleAnimationTrigger","x":160,"y":-96,"width":64,"height":192,
-      "properties":[{"name":"animator","type":"object","value":30},{"name":"paramName","type":"string","value":"up"}]})");
-  auto& ride = named<SimpleAnimationTrigger>("Ride");
+  auto& ride = enterRide();
   auto& survivor = PlayerControl::s->gameObject();
   eng::GameObject* before = survivor.parent();
   const std::pair<eng::MessageArg, const char*> ends[] = {
