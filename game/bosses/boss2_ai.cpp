@@ -21,8 +21,6 @@ using Dir = BossMovement::Direction;
 
 namespace {
 
-float SqrReach(const Boss2AI& b) { return b.bossMovement ? b.bossMovement->sqrMeleeAtackDistance : 4.f; }
-
 Dir TowardsPlayer(const Boss2AI& b) {
   return b.PlayerPosition().x > b.transform().position().x ? Dir::Right : Dir::Left;
 }
@@ -38,7 +36,7 @@ bool LevelPlaying() {
 // ---- Follow ----
 
 void SecondBossFollowState::UpdateState() {
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI)) {
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach()) {
     ToMeleeAttackState();
     return;
   }
@@ -61,11 +59,8 @@ void SecondBossFollowState::ToRangeAttackState() {
 // ---- Melee ----
 
 void SecondBossMeleeAttackState::UpdateState() {
-  if (bossAI->meleeTimer == 0) {
-    bossAI->SetTrigger(BossAIBase::AnimParams::MeleeAttack);
-    bossAI->meleeTimer = bossAI->meleeAttackCooldown;
-  }
-  if (bossAI->SqrDistanceToPlayer() > 1.5f * SqrReach(*bossAI)) ToFollowPlayerState();
+  bossAI->MeleeWhenReady();
+  if (bossAI->SqrDistanceToPlayer() > 1.5f * bossAI->SqrMeleeReach()) ToFollowPlayerState();
 }
 
 void SecondBossMeleeAttackState::ToFollowPlayerState() {
@@ -84,7 +79,7 @@ void SecondBossRangeAttackState::UpdateState() {
     bossAI->SwitchRendDir(TowardsPlayer(*bossAI));
     return;
   }
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI))
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach())
     ToMeleeAttackState();
   else
     ToFollowPlayerState();
