@@ -28,7 +28,29 @@ eng::Sprite hudSprite(const std::string& region) {
   return render->atlases().sprite(name);
 }
 
+namespace hud {
+
+eng::GameObject& placed(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot,
+                        eng::Vec2 pos, eng::Vec2 size) {
+  auto& go = w.create(name, &parent);
+  go.add<eng::RectTransform>().place(anchor, pivot, pos, size);
+  return go;
+}
+
+eng::Image& image(eng::GameObject& go, const std::string& region, eng::Color color) {
+  auto& img = go.add<eng::Image>();
+  img.sprite = hudSprite(region);
+  img.color = color;
+  img.raycastTarget = false;
+  return img;
+}
+
+}  // namespace hud
+
 namespace {
+
+using hud::image;
+using hud::placed;
 
 // A button's action on the HUD of the level that is playing.
 std::function<void()> onHud(void (InterfaceManager::*op)()) {
@@ -51,21 +73,6 @@ eng::GameObject& node(eng::World& w, eng::GameObject& parent, const char* name) 
   auto& go = w.create(name, &parent);
   go.add<eng::RectTransform>().stretch();
   return go;
-}
-
-eng::GameObject& placed(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot,
-                        eng::Vec2 pos, eng::Vec2 size) {
-  auto& go = w.create(name, &parent);
-  go.add<eng::RectTransform>().place(anchor, pivot, pos, size);
-  return go;
-}
-
-eng::Image& image(eng::GameObject& go, const std::string& region, eng::Color color) {
-  auto& img = go.add<eng::Image>();
-  img.sprite = hudSprite(region);
-  img.color = color;
-  img.raycastTarget = false;
-  return img;
 }
 
 eng::Label& label(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot, eng::Vec2 pos,
