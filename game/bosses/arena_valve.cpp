@@ -5,6 +5,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/particles.hpp"
 #include "game/frontend/sound_manager.hpp"
+#include "game/player/kick_sound.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
@@ -41,7 +42,7 @@ void ArenaSteamValve::onTriggerStay(eng::Collider2D& other) {
   auto* pc = PlayerControl::s.get();
   if (!pc || !pc->CanJump) return;
   pc->KickAction();
-  SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3)), false, 1);
+  PlayPunch();
   ++kicks_;
   Toggle();
   invoke("Toggle", cooldownTimer, [this] { Toggle(); });

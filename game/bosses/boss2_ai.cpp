@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/player/interface_manager.hpp"
+#include "game/player/kick_sound.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/player_control.hpp"
 
@@ -19,8 +20,6 @@ namespace holdout {
 using Dir = BossMovement::Direction;
 
 namespace {
-
-float SqrReach(const Boss2AI& b) { return b.bossMovement ? b.bossMovement->sqrMeleeAtackDistance : 4.f; }
 
 Dir TowardsPlayer(const Boss2AI& b) {
   return b.PlayerPosition().x > b.transform().position().x ? Dir::Right : Dir::Left;
@@ -32,14 +31,12 @@ bool LevelPlaying() {
   return im && !im->isLevelEnded && !im->winHeld() && !im->isPlayerDead && im->health > 0;
 }
 
-void PunchSound() { SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3)), false, 1); }
-
 }  // namespace
 
 // ---- Follow ----
 
 void SecondBossFollowState::UpdateState() {
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI)) {
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach()) {
     ToMeleeAttackState();
     return;
   }
@@ -62,11 +59,8 @@ void SecondBossFollowState::ToRangeAttackState() {
 // ---- Melee ----
 
 void SecondBossMeleeAttackState::UpdateState() {
-  if (bossAI->meleeTimer == 0) {
-    bossAI->SetTrigger(BossAIBase::AnimParams::MeleeAttack);
-    bossAI->meleeTimer = bossAI->meleeAttackCooldown;
-  }
-  if (bossAI->SqrDistanceToPlayer() > 1.5f * SqrReach(*bossAI)) ToFollowPlayerState();
+  bossAI->MeleeWhenReady();
+  if (bossAI->SqrDistanceToPlayer() > 1.5f * bossAI->SqrMeleeReach()) ToFollowPlayerState();
 }
 
 void SecondBossMeleeAttackState::ToFollowPlayerState() {
@@ -85,7 +79,7 @@ void SecondBossRangeAttackState::UpdateState() {
     bossAI->SwitchRendDir(TowardsPlayer(*bossAI));
     return;
   }
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI))
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach())
     ToMeleeAttackState();
   else
     ToFollowPlayerState();
@@ -214,7 +208,7 @@ void Boss2Crane::onTriggerEnter(eng::Collider2D& other) {
   if (!pc || !pc->CanJump) return;
   const float now = float(eng::time().time());
   if (now - lastActivationTime <= cooldownTimer) return;
-  PunchSound();
+  PlayPunch();
   pc->KickAction();
   SoundManager::PlaySound("GameSounds/Rubilnik", false, 1);
   if (anim) anim->setTrigger(isLeft ? "AttackLeft" : "AttackRight");

@@ -23,8 +23,6 @@ namespace {
 // How near the boss must come to an elevator's point before it waits there.
 constexpr float kElevatorSlack = 0.5f;
 
-float SqrReach(const Boss3AI& b) { return b.bossMovement ? b.bossMovement->sqrMeleeAtackDistance : 4.f; }
-
 Dir TowardsPlayer(const Boss3AI& b) { return b.PlayerDx() > 0 ? Dir::Right : Dir::Left; }
 
 bool PlayerGrounded() { return PlayerControl::s && PlayerControl::s->CanJump; }
@@ -46,7 +44,7 @@ void Walk(Boss3AI& b, Dir d) {
 void ThirdBossFollowState::UpdateState() {
   const float dy = bossAI->PlayerDy();
   const float dx = bossAI->PlayerDx();
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI) && std::fabs(dy) <= 2) {
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach() && std::fabs(dy) <= 2) {
     ToMeleeAttackState();
     return;
   }
@@ -93,12 +91,8 @@ void ThirdBossMeleeAttackState::UpdateState() {
   const float dy = bossAI->PlayerDy();
   const bool level = std::fabs(dy) < 2 || !PlayerGrounded();
   if (level && bossAI->SqrDistanceToPlayer() <= bossAI->sqrVisibilityDistance) {
-    if (bossAI->meleeTimer == 0) {
-      bossAI->SetTrigger(BossAIBase::AnimParams::MeleeAttack);
-      bossAI->meleeTimer = bossAI->meleeAttackCooldown;
-      // Without a figure no clip raises the burst: it leaves with the trigger.
-      if (!bossAI->anim) bossAI->Shoot();
-    }
+    // Without a figure no clip raises the burst: it leaves with the trigger.
+    if (bossAI->MeleeWhenReady() && !bossAI->anim) bossAI->Shoot();
     return;
   }
   if (dy > Boss3AI::kRangeHeight && std::fabs(bossAI->PlayerDx()) < 7)
@@ -140,7 +134,7 @@ void ThirdBossRangeAttackState::UpdateState() {
   currentAttackTimer = 0;
   isShotFired = false;
   bossAI->isPlayerDamagedByGranades = false;
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI))
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach())
     ToMeleeAttackState();
   else
     ToFollowPlayerState();

@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/bosses/boss3_ai.hpp"
 #include "game/frontend/sound_manager.hpp"
+#include "game/player/kick_sound.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
@@ -23,11 +24,6 @@ bool PlayerGrounded() { return PlayerControl::s && PlayerControl::s->CanJump; }
 bool IsSurvivor(eng::Collider2D& other) {
   auto& go = other.gameObject();
   return go.layer() == boss_layers::Player() && go.root().compareTag("Player");
-}
-
-void Kick() {
-  SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3)), false, 1);
-  if (PlayerControl::s) PlayerControl::s->KickAction();
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ void Boss3Generator::onTriggerStay(eng::Collider2D& other) {
   if (turell && turell->isPanelActive) return;
   IsGenActive(false);
   ++chargeIndex;
-  Kick();
+  KickSwitch();
   if (chargeIndex >= int(segments.size()) && turell) turell->ActivatePanel();
   if (anim) anim->setAnimation("kick", false);
   SetSegments(turell && turell->isPanelActive ? activeColor : waitColor);
@@ -84,7 +80,7 @@ void Boss3Turell::ActivatePanel() {
 void Boss3Turell::onTriggerEnter(eng::Collider2D& other) {
   if (!IsSurvivor(other) || !PlayerGrounded() || !isPanelActive) return;
   isPanelActive = false;
-  Kick();
+  KickSwitch();
   if (panelAnim) panelAnim->setAnimation("idle", false);
   Shoot();
 }

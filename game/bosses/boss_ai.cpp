@@ -16,8 +16,6 @@ namespace {
 
 float Dt() { return eng::time().delta(); }
 
-float SqrReach(const BossAI& b) { return b.bossMovement ? b.bossMovement->sqrMeleeAtackDistance : 4.f; }
-
 void Cancel(BossAI& b) {
   if (b.bossMovement) b.bossMovement->CancelMovement();
 }
@@ -41,7 +39,7 @@ Dir BossFollowPlayerState::ChooseDirection() const {
 }
 
 void BossFollowPlayerState::UpdateState() {
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI)) {
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach()) {
     ToMeleeAttackState();
     return;
   }
@@ -73,11 +71,8 @@ void BossFollowPlayerState::ToRangeAttackState() {
 // ---- Melee ----
 
 void BossMeleeAtackState::UpdateState() {
-  if (bossAI->meleeTimer == 0) {
-    bossAI->SetTrigger(BossAIBase::AnimParams::MeleeAttack);
-    bossAI->meleeTimer = bossAI->meleeAttackCooldown;
-  }
-  if (bossAI->SqrDistanceToPlayer() > 1.5f * SqrReach(*bossAI)) ToFollowPlayerState();
+  bossAI->MeleeWhenReady();
+  if (bossAI->SqrDistanceToPlayer() > 1.5f * bossAI->SqrMeleeReach()) ToFollowPlayerState();
 }
 
 void BossMeleeAtackState::OnGettingEnvironmentDamage() {
@@ -103,7 +98,7 @@ void BossScreamAttackState::UpdateState() {
   if (bossAI->isPlayerNearValve && !isForcedScream) return;
   if (bossAI->AnimStateIs("agr") || bossAI->NextAnimStateIs("agr")) return;
   isForcedScream = false;
-  if (bossAI->SqrDistanceToPlayer() <= SqrReach(*bossAI))
+  if (bossAI->SqrDistanceToPlayer() <= bossAI->SqrMeleeReach())
     ToMeleeAttackState();
   else
     ToFollowPlayerState();

@@ -36,41 +36,26 @@ eng::GameObject& child(eng::GameObject& parent, const char* name, eng::Vec2 at =
   return go;
 }
 
-eng::GameObject& uiNode(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot,
-                        eng::Vec2 pos, eng::Vec2 size) {
-  auto& go = w.create(name, &parent);
-  go.add<eng::RectTransform>().place(anchor, pivot, pos, size);
-  return go;
-}
-
-eng::Image& uiImage(eng::GameObject& go, const char* region, eng::Color color) {
-  auto& img = go.add<eng::Image>();
-  img.sprite = hudSprite(region);
-  img.color = color;
-  img.raycastTarget = false;
-  return img;
-}
-
 }  // namespace
 
 eng::GameObject& BuildBossBarTemplate(eng::World& w, eng::GameObject& parent, const std::string& nameKey) {
   constexpr eng::Vec2 kSize{640, 54};
   constexpr eng::Vec2 kFill{560, 22};
-  auto& bar = uiNode(w, parent, "BossBarTemplate", {0.5f, 1}, {0.5f, 1}, {0, -96}, kSize);
+  auto& bar = hud::placed(w, parent, "BossBarTemplate", {0.5f, 1}, {0.5f, 1}, {0, -96}, kSize);
   bar.setActive(false);
-  uiImage(bar, "boss_bar_frame", eng::Color::white());
-  auto& fillGo = uiNode(w, bar, "Fill", {0.5f, 0.5f}, {0.5f, 0.5f}, {28, -4}, kFill);
-  auto& fill = uiImage(fillGo, "boss_bar_fill", eng::Color::hex("#b3121b"));
+  hud::image(bar, "boss_bar_frame", eng::Color::white());
+  auto& fillGo = hud::placed(w, bar, "Fill", {0.5f, 0.5f}, {0.5f, 0.5f}, {28, -4}, kFill);
+  auto& fill = hud::image(fillGo, "boss_bar_fill", eng::Color::hex("#b3121b"));
   fill.setFill(eng::FillMethod::Horizontal, eng::FillOrigin::Left);
   fill.type = eng::ImageType::Filled;
-  auto& flashGo = uiNode(w, bar, "Flash", {0.5f, 0.5f}, {0.5f, 0.5f}, {28, -4}, kFill);
-  auto& flash = uiImage(flashGo, "boss_bar_fill", eng::Color{1, 1, 1, 0});
-  auto& mark = uiNode(w, fillGo, "Delimetr", {0.5f, 0.5f}, {0.5f, 0.5f}, {kFill.x / 2, 0}, {6, kFill.y + 10});
-  uiImage(mark, "boss_bar_mark", eng::Color::hex("#f29e38"));
+  auto& flashGo = hud::placed(w, bar, "Flash", {0.5f, 0.5f}, {0.5f, 0.5f}, {28, -4}, kFill);
+  auto& flash = hud::image(flashGo, "boss_bar_fill", eng::Color{1, 1, 1, 0});
+  auto& mark = hud::placed(w, fillGo, "Delimetr", {0.5f, 0.5f}, {0.5f, 0.5f}, {kFill.x / 2, 0}, {6, kFill.y + 10});
+  hud::image(mark, "boss_bar_mark", eng::Color::hex("#f29e38"));
   mark.setActive(false);
-  auto& skull = uiNode(w, bar, "Skull", {0, 0.5f}, {0, 0.5f}, {8, 0}, {46, 46});
-  uiImage(skull, "boss_skull", eng::Color::white());
-  auto& nameGo = uiNode(w, bar, "Name", {0.5f, 1}, {0.5f, 0}, {28, -6}, {400, 30});
+  auto& skull = hud::placed(w, bar, "Skull", {0, 0.5f}, {0, 0.5f}, {8, 0}, {46, 46});
+  hud::image(skull, "boss_skull", eng::Color::white());
+  auto& nameGo = hud::placed(w, bar, "Name", {0.5f, 1}, {0.5f, 0}, {28, -6}, {400, 30});
   auto& name = nameGo.add<eng::Label>();
   name.setText("").setBestFit(10, 24);
   name.fontSize = 24;

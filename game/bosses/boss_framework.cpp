@@ -461,6 +461,15 @@ eng::Vec3 BossAIBase::PlayerPosition() const {
 
 float BossAIBase::SqrDistanceToPlayer() const { return (PlayerPosition() - transform().position()).sqrLength(); }
 
+float BossAIBase::SqrMeleeReach() const { return bossMovement ? bossMovement->sqrMeleeAtackDistance : 4.f; }
+
+bool BossAIBase::MeleeWhenReady() {
+  if (meleeTimer != 0) return false;
+  SetTrigger(AnimParams::MeleeAttack);
+  meleeTimer = meleeAttackCooldown;
+  return true;
+}
+
 void BossAIBase::BossDeadAnimCheck() {
   if (!health || !health->GetDeadStatus() || !anim) return;
   if (!anim->currentState().isTag("Death") && !anim->nextState().isTag("Death")) SetTrigger(AnimParams::Death);

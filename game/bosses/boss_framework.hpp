@@ -226,6 +226,10 @@ class BossAIBase : public eng::Behaviour {
   bool NextAnimStateIs(std::string_view name) const;
   eng::Vec3 PlayerPosition() const;
   float SqrDistanceToPlayer() const;
+  // How near its melee strike reaches, squared: its movement's distance, 2 m without one.
+  float SqrMeleeReach() const;
+  // Strikes once its melee cooldown has run out and starts the cooldown again; true if it struck.
+  bool MeleeWhenReady();
 
   void onTriggerEnter(eng::Collider2D& other) override;
   void onTriggerExit(eng::Collider2D& other) override;

@@ -334,8 +334,10 @@ void BaseControl::LeaveBase() {
 void BaseControl::OnBack() {
   auto* exitWindow = WindowsEnterHousesUI[0].get();
   if (exitWindow && exitWindow->activeSelf()) return OffFenceEnterWindow();
-  // On the bare camp it asks before leaving; with a window open it takes that window's way
-  // back (its close, back, no or cancel button, the one on top).
+  // On the bare camp it asks before leaving; a picked building is let go first, as its Cancel
+  // does; with a window open it takes that window's way back (its close, back, no or cancel
+  // button, the one on top).
+  if (CanSelect && DownPanel && DownPanel->activeSelf()) return OffAllBuilds();
   if (CanSelect) return LeaveBase();
   auto* ui = eng::Engine::current().system<eng::UiSystem>();
   if (!ui) return;

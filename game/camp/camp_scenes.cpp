@@ -141,8 +141,9 @@ void buildSkillPanel(eng::World& w, eng::GameObject& page, eng::GameObject& wind
   eng::Ref<SkillPointWindow> self(&spw);
   for (int k = 0; k < 3; ++k) {
     auto& row = camp::Group(w, panel, rows[k], {{0, 36.f - float(k) * 62}, {440, 54}});
-    camp::TextLabel(w, row, "Name", {{-135, 0}, {170, 40}}, Text::Key(names[k]), 22, false);
-    auto& pipsGo = camp::Group(w, row, "Pips", {{40, 0}, {7 * 24.f, 22}});
+    // In line with the caption above, and a gap before the pips however long the skill's name.
+    camp::TextLabel(w, row, "Name", {{-130, 0}, {160, 40}}, Text::Key(names[k]), 22, false);
+    auto& pipsGo = camp::Group(w, row, "Pips", {{48, 0}, {7 * 24.f, 22}});
     for (int i = 0; i < 7; ++i) {
       auto& off = camp::Icon(w, pipsGo, "Off" + std::to_string(i), {{-72.f + float(i) * 24, 0}, {20, 20}},
                              camp::SpriteName("icons/skill_pip_off"));

@@ -244,6 +244,9 @@ eng::GameObject& NoticeWindow(eng::World& w, eng::GameObject& parent, const std:
 eng::GameObject& NotEnoughMoneyWindow(eng::World& w, eng::GameObject& parent, const std::string& name) {
   auto& root = NoticeWindow(w, parent, name, Text::Key("Base_NotEnoughMoney"), Text::Key("Base_NotEnoughMoneyDesc"));
   Icon(w, Body(root), "Money", {{-235, 20}, {48, 48}}, SpriteName("icons/money"));
+  // The message keeps to the coin's right: a longer one (the Russian) ran up against it.
+  if (auto* desc = Body(root).findChild("Desc"))
+    if (auto* rt = desc->get<eng::RectTransform>()) rt->setAnchoredPosition({25, 20}).setSizeDelta({440, 110});
   return root;
 }
 

@@ -50,9 +50,9 @@ eng::Task SimpleAnimationTrigger::Act(eng::Ref<eng::GameObject> root) {
   if (!plCntrl && root) plCntrl = root->get<PlayerControl>();
   co_await eng::Until{[this] { return !plCntrl || plCntrl->CanJump; }};
   // A ride sets off only with him standing on it, not when his reach first touches its area.
-  if (isRide) co_await eng::Until{[this] { return !plCntrl || (plCntrl->CanJump && survivorInside()); }};
+  if (isRide) co_await eng::Until{[this] { return !plCntrl || (plCntrl->CanJump && deck().underHisFeet()); }};
   if (isKick) {
-    playPunch();
+    PlayPunch();
     if (plCntrl) plCntrl->KickAction();
   }
   if (isSound && SoundManager::IsValid()) SoundManager::PlaySound(soundName, isLoop, soundPitch);
@@ -62,28 +62,27 @@ eng::Task SimpleAnimationTrigger::Act(eng::Ref<eng::GameObject> root) {
   }
 }
 
+void SimpleAnimationTrigger::onTriggerStay(eng::Collider2D& other) {
+  if (riding) deck().keepAboard(other, plCntrl && plCntrl->CanJump);
+}
+
 void SimpleAnimationTrigger::onTriggerExit(eng::Collider2D& other) {
-  // A zombie's arm, a bullet or one of his own sensors leaving the area must not set him down
-  // in mid-air; only his stepping out of it ends a ride early.
-  if (rootOf(other.gameObject()).compareTag("Player") && !survivorInside()) dropRider();
+  // Only his stepping out of the area ends a ride early.
+  if (deck().endedBy(rootOf(other.gameObject()).compareTag("Player"))) dropRider();
   if (paramType == ParameterType::Boolean && !isOnetime)
     if (auto* pa = animator ? animator->get<PropAnim>() : nullptr) pa->setBool(paramName, false);
   if (!isLoop) SoundManager::StopSoundWithName(soundName);
 }
 
-bool SimpleAnimationTrigger::survivorInside() const {
-  const auto* area = gameObject().get<eng::Collider2D>();
-  if (!playerTransf || !area) return false;
-  const auto b = area->bounds();
-  const eng::Vec2 at = playerTransf->transform().position().xy();
-  return at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y - kFeetSlack && at.y <= b.max.y;
+RideDeck SimpleAnimationTrigger::deck() {
+  return RideDeck(gameObject(), gameObject().get<eng::Collider2D>(), playerTransf ? &playerTransf->transform() : nullptr);
 }
 
 void SimpleAnimationTrigger::dropRider() {
   if (!riding) return;
   riding = false;
   if (!playerTransf) return;
-  LeaveProp(gameObject(), &playerTransf->transform());
+  deck().setDown();
   if (initPlayerParent) playerTransf->setParent(initPlayerParent.get(), true);
 }
 
@@ -96,23 +95,21 @@ void SimpleAnimationTrigger::ChangePlayerParent(AnimStateTypes animState) {
     if (auto* go = gameObject().world().findWithTag("Player")) playerTransf = go;
   if (!playerTransf) return;
   if (animState == AnimStateTypes::Started) {
-    if (isRide && !survivorInside()) return;  // never carried off through the air
+    if (isRide && !deck().underHisFeet()) return;  // never carried off through the air
     if (!riding) initPlayerParent = playerTransf->parent();
     riding = true;
     // Through the ride's carrier, so his body goes with it rather than staying where it was.
-    BoardProp(gameObject(), &playerTransf->transform());
+    deck().board();
   } else {
     dropRider();
   }
 }
 
 bool SimpleAnimationTrigger::handleMessage(std::string_view name, const eng::MessageArg& arg) {
-  if (name == "ChangePlayerParent") {
-    const int* v = std::get_if<int>(&arg);
-    ChangePlayerParent(v && *v == 1 ? AnimStateTypes::Ended : AnimStateTypes::Started);
-    return true;
-  }
-  return Behaviour::handleMessage(name, arg);
+  if (name != "ChangePlayerParent") return Behaviour::handleMessage(name, arg);
+  // Read as every ride reads it: an event sending "Ended" ends the ride rather than starting it again.
+  ChangePlayerParent(AnimStateArgIsEnded(arg) ? AnimStateTypes::Ended : AnimStateTypes::Started);
+  return true;
 }
 
 // ---- SkeletalAnimationTriggerComponent ----

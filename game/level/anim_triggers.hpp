@@ -12,6 +12,7 @@
 namespace holdout {
 
 class PlayerControl;
+class RideDeck;
 
 // Fires an animator parameter of a prop when the survivor comes in (on the ground), with an
 // optional kick and sound; a ride (a lift platform, a cable car) parents the survivor to it
@@ -39,6 +40,7 @@ class SimpleAnimationTrigger final : public eng::Behaviour {
 
   void start() override;
   void onTriggerEnter(eng::Collider2D& other) override;
+  void onTriggerStay(eng::Collider2D& other) override;
   void onTriggerExit(eng::Collider2D& other) override;
   void onDisable() override;
   void onDestroy() override;
@@ -46,10 +48,9 @@ class SimpleAnimationTrigger final : public eng::Behaviour {
   bool handleMessage(std::string_view name, const eng::MessageArg& arg) override;
 
  private:
-  static constexpr float kFeetSlack = 0.3f;  // his feet may sink a little into the floor's edge of the area
   eng::Task Act(eng::Ref<eng::GameObject> root);
   void dropRider();
-  bool survivorInside() const;
+  RideDeck deck();
 };
 
 // Plays a skeletal animation of a prop when the survivor first comes in, fading named parts.

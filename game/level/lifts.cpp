@@ -269,14 +269,10 @@ void ElevatorAnim::onTriggerStay(eng::Collider2D& other) {
   if (other.gameObject().layer() != activationLayer || !plCntrl || !plCntrl->CanJump || !col) return;
   eng::Transform* p = transformOf(playerTransf);
   if (!p) return;
-  if (isActivated) {
-    // Something else leaving the area may have set him down mid-trip; standing anywhere on the
-    // lift he rides it again rather than being left behind or hanging where it was.
-    if (IsPlayerCollider(other) && !RidesProp(gameObject(), p)) BoardProp(gameObject(), p);
-    return;
-  }
+  const RideDeck deck = this->deck();
+  if (isActivated) return deck.keepAboard(other, plCntrl->CanJump);
   if (std::abs(p->position().x - col->bounds().center().x) > kCentreReach) return;
-  BoardProp(gameObject(), p);
+  deck.board();
   isActivated = true;
   if (isKick) KickSwitch();
   if (isSound && SoundManager::s) SoundManager::PlaySound(soundName, isLoop, soundPitch);
@@ -286,12 +282,11 @@ void ElevatorAnim::onTriggerStay(eng::Collider2D& other) {
 }
 
 void ElevatorAnim::onTriggerExit(eng::Collider2D& other) {
-  // Only the survivor stepping off sets him down and sends the lift back. His own bullets, the
-  // ground it passes, a zombie or one of his sensors leaving while he still stands on the deck
-  // used to turn it round too, so an idle step went up and down under his fire and a riding
-  // one left him behind.
-  if (other.gameObject().layer() != activationLayer || stillOnDeck()) return;
-  LeaveProp(gameObject(), transformOf(playerTransf));
+  // Only the survivor stepping off sets him down and sends the lift back: an idle step must not
+  // go up and down under his fire, nor a riding one leave him behind.
+  const RideDeck deck = this->deck();
+  if (!deck.endedBy(other.gameObject().layer() == activationLayer)) return;
+  deck.setDown();
   if (!isActivated) return;
   if (animator) {
     const auto info = animator->currentState();
@@ -310,13 +305,7 @@ void ElevatorAnim::onTriggerExit(eng::Collider2D& other) {
   isRan = false;
 }
 
-bool ElevatorAnim::stillOnDeck() const {
-  const eng::Transform* p = transformOf(playerTransf);
-  if (!p || !col) return false;
-  const auto b = col->bounds();
-  const eng::Vec2 at = p->position().xy();
-  return at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y - kDeckSlack && at.y <= b.max.y;
-}
+RideDeck ElevatorAnim::deck() { return RideDeck(gameObject(), col.get(), transformOf(playerTransf)); }
 
 void ElevatorAnim::ChangePlayerParent(AnimStateTypes animState) {
   if (!playerTransf) playerTransf = survivorObject();
@@ -330,7 +319,7 @@ bool ElevatorAnim::handleMessage(std::string_view name, const eng::MessageArg& a
 }
 
 void ElevatorAnim::onDisable() {
-  LeaveProp(gameObject(), transformOf(playerTransf));
+  deck().setDown();
   isActivated = false;
 }
 

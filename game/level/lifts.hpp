@@ -26,6 +26,7 @@ class SpriteRenderer;
 namespace holdout {
 
 class PlayerControl;
+class RideDeck;
 
 class ElevatorControl final : public eng::Behaviour {
   ENG_COMPONENT(ElevatorControl)
@@ -122,7 +123,6 @@ class ElevatorAnim final : public eng::Behaviour {
   enum class AnimStateTypes { Started = 0, Ended = 1 };
   static constexpr float kCentreReach = 0.2f;
   static constexpr float kFinishedAt = 0.7f;
-  static constexpr float kDeckSlack = 0.3f;  // his feet may sink a little into the deck's area
 
   eng::Ref<eng::Animator> animator;
   ParameterType paramType = ParameterType::Trigger;
@@ -152,7 +152,7 @@ class ElevatorAnim final : public eng::Behaviour {
 
  private:
   void fire();
-  bool stillOnDeck() const;  // his feet within the lift's area
+  RideDeck deck();
 };
 
 // A platform on a rope: stepping on sends it up to UpPoint, stepping off brings it back down;

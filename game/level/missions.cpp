@@ -140,6 +140,37 @@ void MissionBase::clearStatusWhenDue() {
   state = kFinished;
 }
 
+bool MissionBase::reportBack(int radioPlace, bool near, const std::string& doneStatus, const std::string& doneTask) {
+  auto& tp = *panel();
+  switch (state) {
+    case 4000:
+      if (place(radioPlace)) {
+        tp.RadioOn();
+        state = 4100;
+      }
+      return true;
+    case 4100:
+      if (answered(near, 4000)) state = 4200;
+      return true;
+    case 4200:
+      tp.SetStatusLocalized(1, doneStatus, true, true);
+      offer(doneTask, "", false);
+      state = 4300;
+      return true;
+    case 4300:
+      if (tp.GetBtn() == 3) {
+        payReward(reward);
+        state = 5000;
+      }
+      return true;
+    case 5000:
+      clearStatusWhenDue();
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool MissionBase::endAtExit(int exitPlace, int stopPlace) {
   if (state != 6000 && state != kStopped && place(exitPlace)) {
     if (InterfaceManager::s) InterfaceManager::s->EndLevelFromTrigger();
@@ -342,34 +373,13 @@ void Mission02::stateMachine() {
         state = 4000;
       }
       break;
-    case 4000:
-      if (place(1)) {
-        tp.RadioOn();
-        state = 4100;
-      }
-      break;
-    case 4100:
-      if (answered(near, 4000)) state = 4200;
-      break;
-    case 4200:
-      tp.SetStatusLocalized(1, "Status02_2", true, true);
-      offer("Task02_3", "", false);
-      if (oWinkie) {
+    default:
+      // With the job's answer he waves from the tunnel's end.
+      if (state == 4200 && oWinkie) {
         oWinkie->setActive(true);
         oWinkie->transform().setPosition(winkieAtTunnel);
       }
-      state = 4300;
-      break;
-    case 4300:
-      if (tp.GetBtn() == 3) {
-        payReward(reward);
-        state = 5000;
-      }
-      break;
-    case 5000:
-      clearStatusWhenDue();
-      break;
-    default:
+      reportBack(1, near, "Status02_2", "Task02_3");
       break;
   }
 }
@@ -576,30 +586,8 @@ void Mission05::stateMachine() {
       // Its death and its place report both tick the line, whichever comes first.
       if (place(3) || tankDead()) tankDown();
       break;
-    case 4000:
-      if (place(0)) {
-        tp.RadioOn();
-        state = 4100;
-      }
-      break;
-    case 4100:
-      if (answered(near, 4000)) state = 4200;
-      break;
-    case 4200:
-      tp.SetStatusLocalized(1, "Status05_2", true, true);
-      offer("Task05_3", "", false);
-      state = 4300;
-      break;
-    case 4300:
-      if (tp.GetBtn() == 3) {
-        payReward(reward);
-        state = 5000;
-      }
-      break;
-    case 5000:
-      clearStatusWhenDue();
-      break;
     default:
+      reportBack(0, near, "Status05_2", "Task05_3");
       break;
   }
 }

@@ -73,6 +73,11 @@ class MissionBase : public eng::Behaviour, public MissionStateSource {
   bool radioCall(int radioPlace, bool near, bool ringLate);
   // A ringing radio: silent and back to `idle` when he walks away; true when he taps it.
   bool answered(bool near, int idle);
+  // The call back once the job is done, the same in the missions that have one: state 4000 waits
+  // for him at `radioPlace` and rings, 4100 waits for his tap (silent, back to 4000, when he walks
+  // off), 4200 ticks the second status line and offers `doneTask` with its OK, 4300 pays on the
+  // OK, 5000 clears the lines when due. False in any other state, which is the mission's own.
+  bool reportBack(int radioPlace, bool near, const std::string& doneStatus, const std::string& doneTask);
   // Place `exitPlace` ends the level with the survivor running on; place `stopPlace` stops him.
   bool endAtExit(int exitPlace, int stopPlace);
   void missing(const std::string& what);

@@ -10,6 +10,7 @@
 #include "engine/render/particles.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/player/interface_manager.hpp"
+#include "game/player/kick_sound.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/player_control.hpp"
 
@@ -38,8 +39,6 @@ PropAnim* animOf(eng::GameObject& self, const eng::Ref<eng::GameObject>& go) {
 }
 
 }  // namespace
-
-void playPunch() { SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3))); }
 
 PlayerControl* survivorOf(eng::Collider2D& c) {
   if (!c.gameObject().compareTag("Player")) return nullptr;
@@ -81,7 +80,7 @@ void SteamValveBehaviour::onTriggerStay(eng::Collider2D& other) {
   auto* pc = survivorOf(other);
   if (!pc || !state || !pc->CanJump) return;
   pc->KickAction();
-  playPunch();
+  PlayPunch();
   Toggle();
   invoke("Toggle", cooldownTimer, [this] { Toggle(); });
 }
@@ -191,7 +190,7 @@ void UndergroundParkingDoor::onTriggerStay(eng::Collider2D& other) {
   auto* pc = survivorOf(other);
   if (isActivated || !pc || !pc->CanJump) return;
   isActivated = true;
-  playPunch();
+  PlayPunch();
   pc->KickAction();
   SoundManager::PlaySound(soundName);
   if (auto* pa = animOf(gameObject(), anim)) pa->play(animName);

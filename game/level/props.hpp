@@ -15,8 +15,6 @@ namespace holdout {
 
 class PlayerControl;
 
-// "GameSounds/punch1" or "GameSounds/punch2", at random.
-void playPunch();
 // The survivor's controller when the collider belongs to him, else null.
 PlayerControl* survivorOf(eng::Collider2D& c);
 

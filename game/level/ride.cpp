@@ -1,9 +1,7 @@
 #include "game/level/ride.hpp"
 
-#include "engine/core/random.hpp"
 #include "engine/physics/carrier.hpp"
 #include "engine/physics/collider.hpp"
-#include "game/frontend/sound_manager.hpp"
 #include "game/player/player_control.hpp"
 
 namespace holdout {
@@ -11,15 +9,6 @@ namespace holdout {
 bool IsPlayerCollider(const eng::Collider2D& c) { return c.gameObject().compareTag("Player"); }
 
 PlayerControl* Survivor() { return PlayerControl::s.get(); }
-
-std::string PunchSoundName() { return "GameSounds/punch" + std::to_string(eng::random().range(1, 3)); }
-
-void PlayPunch() { SoundManager::PlaySound(PunchSoundName(), false, 1); }
-
-void KickSwitch() {
-  PlayPunch();
-  if (auto* pc = Survivor()) pc->KickAction();
-}
 
 void BoardProp(eng::GameObject& prop, eng::Transform* player) {
   if (player) eng::Carrier::on(prop).board(player->gameObject());
@@ -34,6 +23,17 @@ bool RidesProp(const eng::GameObject& prop, const eng::Transform* player) {
   if (!player) return false;
   auto* c = prop.get<eng::Carrier>();
   return c && c->carries(player->gameObject());
+}
+
+bool RideDeck::underHisFeet() const {
+  if (!rider_ || !area_) return false;
+  const auto b = area_->bounds();
+  const eng::Vec2 at = rider_->position().xy();
+  return at.x >= b.min.x && at.x <= b.max.x && at.y >= b.min.y - kFeetSlack && at.y <= b.max.y;
+}
+
+void RideDeck::keepAboard(const eng::Collider2D& stays, bool grounded) const {
+  if (IsPlayerCollider(stays) && grounded && !carries()) board();
 }
 
 bool AnimStateArgIsEnded(const eng::MessageArg& arg) {

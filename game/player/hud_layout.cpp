@@ -3,6 +3,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/world.hpp"
@@ -27,7 +28,29 @@ eng::Sprite hudSprite(const std::string& region) {
   return render->atlases().sprite(name);
 }
 
+namespace hud {
+
+eng::GameObject& placed(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot,
+                        eng::Vec2 pos, eng::Vec2 size) {
+  auto& go = w.create(name, &parent);
+  go.add<eng::RectTransform>().place(anchor, pivot, pos, size);
+  return go;
+}
+
+eng::Image& image(eng::GameObject& go, const std::string& region, eng::Color color) {
+  auto& img = go.add<eng::Image>();
+  img.sprite = hudSprite(region);
+  img.color = color;
+  img.raycastTarget = false;
+  return img;
+}
+
+}  // namespace hud
+
 namespace {
+
+using hud::image;
+using hud::placed;
 
 // A button's action on the HUD of the level that is playing.
 std::function<void()> onHud(void (InterfaceManager::*op)()) {
@@ -50,21 +73,6 @@ eng::GameObject& node(eng::World& w, eng::GameObject& parent, const char* name) 
   auto& go = w.create(name, &parent);
   go.add<eng::RectTransform>().stretch();
   return go;
-}
-
-eng::GameObject& placed(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot,
-                        eng::Vec2 pos, eng::Vec2 size) {
-  auto& go = w.create(name, &parent);
-  go.add<eng::RectTransform>().place(anchor, pivot, pos, size);
-  return go;
-}
-
-eng::Image& image(eng::GameObject& go, const std::string& region, eng::Color color) {
-  auto& img = go.add<eng::Image>();
-  img.sprite = hudSprite(region);
-  img.color = color;
-  img.raycastTarget = false;
-  return img;
 }
 
 eng::Label& label(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot, eng::Vec2 pos,
@@ -135,8 +143,9 @@ eng::Button& touchPlate(eng::GameObject& go, const char* sprite) {
 }
 
 // A round touch button with a pictogram and a small key hint in its corner.
+// hintKey: the texts key of a hint that is a word, for the key names that differ by language.
 eng::Button& padButton(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pos, float size,
-                       const char* icon, const char* hint) {
+                       const char* icon, const char* hint, const char* hintKey = nullptr) {
   auto& go = placed(w, parent, name, anchor, anchor, pos, {size, size});
   auto& b = touchPlate(go, "button_round");
   auto& pic = placed(w, go, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size * 0.56f, size * 0.56f});
@@ -144,6 +153,7 @@ eng::Button& padButton(eng::World& w, eng::GameObject& parent, const char* name,
   auto& h = label(w, go, "KeyHint", {1, 0}, {1, 0}, {-size * 0.1f, size * 0.04f}, {size * 0.62f, 22}, hint, 16,
                   eng::TextAnchor::LowerRight);
   h.color = kAccent;
+  if (hintKey) keyed(h, hintKey);
   return b;
 }
 
@@ -225,18 +235,26 @@ const StripEntry kStrip[] = {
     {"Q", "Y", "Hud_ActWeapon", "Weapon"},                     {"R", "X", "Hud_ActReload", "Reload"},
     {"H", "LB", "Hud_ActMedkit", "Medkit"},                    {"P", "Start", "Hud_ActPause", "Pause"}};
 
+bool isWord(const char* keyName) { return std::string_view(keyName).starts_with("Hud_"); }
+
 void stripRow(eng::World& w, eng::GameObject& strip, const char* name, bool pad) {
   auto& row = node(w, strip, name);
-  const std::size_t n = std::size(kStrip);
-  const float cell = 1280.f / float(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto& e = kStrip[i];
+  // A key named by a word ("Space", "Пробел") gets a wider entry than the letters, or its name
+  // shrinks below the others'.
+  constexpr float kWordShare = 1.35f;
+  auto share = [pad](const StripEntry& e) { return !pad && isWord(e.key) ? kWordShare : 1.f; };
+  float shares = 0;
+  for (const auto& e : kStrip) shares += share(e);
+  float x = 0;
+  for (const auto& e : kStrip) {
     const char* keyName = pad ? e.pad : e.key;
-    auto& c = placed(w, row, "Entry", {0, 0.5f}, {0, 0.5f}, {cell * float(i), 0}, {cell, 30});
+    const float cell = 1280.f * share(e) / shares;
+    auto& c = placed(w, row, "Entry", {0, 0.5f}, {0, 0.5f}, {x, 0}, {cell, 30});
+    x += cell;
     auto& k = label(w, c, "Key", {0, 0.5f}, {0, 0.5f}, {6, 0}, {cell * 0.42f - 6, 26}, keyName, 17, eng::TextAnchor::MiddleRight);
     k.color = kAccent;
     k.style = eng::FontStyle::Bold;
-    if (std::string(keyName).rfind("Hud_", 0) == 0) keyed(k, keyName);
+    if (isWord(keyName)) keyed(k, keyName);
     keyed(label(w, c, "Action", {0, 0.5f}, {0, 0.5f}, {cell * 0.42f + 6, 0}, {cell * 0.58f - 8, 26}, e.fallback, 17,
                 eng::TextAnchor::MiddleLeft),
           e.action);
@@ -267,7 +285,7 @@ void buildDownPanel(eng::World& w, eng::GameObject& hud, InterfaceManager& im) {
   auto& fire = padButton(w, down, "Fire", {1, 0}, {-36, 36}, 170, "fire", "J");
   fire.onPress.add([] { HeroLink::ShootDown(); });
   fire.onRelease.add([] { HeroLink::ShootUp(); });
-  auto& jump = padButton(w, down, "Jump", {1, 0}, {-226, 30}, 130, "jump", "Space");
+  auto& jump = padButton(w, down, "Jump", {1, 0}, {-226, 30}, 130, "jump", "Space", "Hud_KeySpace");
   jump.onPress.add([] { HeroLink::Jump(); });
   auto& kick = padButton(w, down, "Kick", {1, 0}, {-66, 226}, 110, "kick", "K");
   kick.onPress.add([] { HeroLink::Kick(); });
@@ -379,8 +397,9 @@ void buildTaskPanel(eng::World& w, eng::GameObject& hud) {
   radio.setActive(false);
   tp.oRadio = &radio;
 
-  // Right of the status lines, so a ticked step stays in sight while the radio talks.
-  auto& panel = placed(w, root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {175, 40}, {680, 420});
+  // Right of the status lines, so a ticked step stays in sight while the radio talks, and clear
+  // of the kick button, which he may need while he reads.
+  auto& panel = placed(w, root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {115, 40}, {680, 420});
   panel.add<eng::Image>().color = kBorder;
   auto& inner = w.create("Inner", &panel);
   inner.add<eng::RectTransform>().stretch().setOffsetMin({3, 3}).setOffsetMax({-3, -3});

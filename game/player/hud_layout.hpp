@@ -18,6 +18,7 @@
 namespace eng {
 class World;
 class GameObject;
+class Image;
 }  // namespace eng
 
 namespace holdout {
@@ -33,6 +34,15 @@ eng::GameObject& buildManagers(eng::World& w);
 // A region of the "hud" atlas; without a renderer (tests) or the region, an empty sprite, so
 // an image falls back to a flat rectangle of its colour.
 eng::Sprite hudSprite(const std::string& region);
+
+// Pieces every level interface is built of (the HUD, a boss's health bar), in the canvas's
+// reference pixels.
+namespace hud {
+eng::GameObject& placed(eng::World& w, eng::GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 pivot,
+                        eng::Vec2 pos, eng::Vec2 size);
+// A region of the "hud" atlas in a colour; it lets touches through to what is under it.
+eng::Image& image(eng::GameObject& go, const std::string& region, eng::Color color);
+}  // namespace hud
 
 // Shows the keyboard hints on the touch buttons (desktop) or hides them (phones).
 void showKeyHints(eng::World& w, bool on);

@@ -11,6 +11,7 @@
 #include "engine/ui/controls.hpp"
 #include "game/frontend/sound_manager.hpp"
 #include "game/player/interface_manager.hpp"
+#include "game/player/kick_sound.hpp"
 #include "game/player/main_hero_manager.hpp"
 #include "game/player/player_links.hpp"
 
@@ -245,7 +246,7 @@ void PlayerControl::KickCycle() {
     }
   }
   if (kickWait <= 0 && CanKick && CanJump && KickB) {
-    SoundManager::PlaySound("GameSounds/punch" + std::to_string(eng::random().range(1, 3)), false, 1);
+    PlayPunch();
     kickEnemy(KICK_DAMAGE);
     KickB = false;
     kickWait = 2;

@@ -184,6 +184,37 @@ TEST_F(BaseUpgrade, TapsSelectADoubleTapEntersAndTheFenceShowsWhatItIs) {
   EXPECT_FALSE(base->FenceNextT->gameObject().activeSelf());
 }
 
+// Escape on a desktop, the back key on a phone: a picked building is let go first, the way its
+// Cancel does, and only the bare camp asks before leaving. It used to ask at once, over the
+// picked building's panel.
+TEST_F(BaseUpgrade, TheBackKeyLetsAPickedBuildingGoBeforeItAsksToLeave) {
+  eng::GameObject& exitWindow = *base->WindowsEnterHousesUI[0];
+  for (BUILDING_TYPE b : {BUILDING_TYPE::WAREHOUSE, BUILDING_TYPE::FENCE}) {
+    base->Triggers[std::size_t(idx(b))]->get<ButtonForBuilds>()->TapAt(10.0);
+    ASSERT_TRUE(shown(base->DownPanel));
+    base->OnBack();
+    EXPECT_FALSE(shown(base->DownPanel)) << BuildingKey(b);
+    EXPECT_FALSE(base->buildingPointerControl->gameObject().activeSelf()) << BuildingKey(b);
+    EXPECT_FALSE(exitWindow.activeSelf()) << BuildingKey(b);
+    EXPECT_TRUE(base->CanSelect);
+    base->OnBack();
+    EXPECT_TRUE(exitWindow.activeSelf()) << "then the bare camp asks";
+    base->OnBack();
+    EXPECT_FALSE(exitWindow.activeSelf());
+  }
+  // A building's own window goes first, then the building, then the question.
+  auto& tap = *base->Triggers[std::size_t(idx(BUILDING_TYPE::WORKSHOP))]->get<ButtonForBuilds>();
+  tap.TapAt(20.0);
+  tap.TapAt(20.1);
+  ASSERT_TRUE(window(BUILDING_TYPE::WORKSHOP).activeSelf());
+  base->OnBack();
+  EXPECT_FALSE(window(BUILDING_TYPE::WORKSHOP).activeSelf());
+  EXPECT_TRUE(shown(base->DownPanel));
+  base->OnBack();
+  EXPECT_FALSE(shown(base->DownPanel));
+  EXPECT_FALSE(exitWindow.activeSelf());
+}
+
 TEST_F(BaseUpgrade, ATapInTheWorldReachesTheBuildingUnderIt) {
   auto* ui = engine().system<eng::UiSystem>();
   ui->scriptTapWorld({1.6f, -1.5f});

@@ -1,6 +1,7 @@
 // The Russian texts as a player reads them: no English left on any screen but names (weapons,
-// the game, the font), key and pad names and the count sign, and the player addressed one way
-// throughout, informally, as the radio and the camp's hints do.
+// the game, the font), key and pad names and the count sign, the player addressed one way
+// throughout, informally, as the radio and the camp's hints do, and no wrapped line opening
+// with a dash.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -98,6 +99,14 @@ TEST(RussianTexts, ThePlayerIsAddressedInformallyEverywhere) {
                           endsWith(w, U"йтесь");
       EXPECT_FALSE(formal) << id << ": \"" << text << "\"";
     }
+}
+
+// A dash between words never starts a wrapped line in Russian: the space before it does not
+// break. The key help in the settings wrapped "Q\n— оружие" before.
+TEST(RussianTexts, NoLineCanStartWithADash) {
+  const auto ru = texts("RU");
+  ASSERT_GT(ru.size(), 100u);
+  for (const auto& [id, text] : ru) EXPECT_EQ(text.find(" \u2014"), std::string::npos) << id << ": \"" << text << "\"";
 }
 
 }  // namespace

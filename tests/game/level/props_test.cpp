@@ -21,6 +21,14 @@ class PropsTest : public MissionTest {
     PlayerControl::s->body->setVelocity({0, 0});
     frames(3);
   }
+
+  // A ride over the survivor's start, sending its prop "up".
+  SimpleAnimationTrigger& enterRide() {
+    enter(R"(,{"id":30,"name":"Lift","type":"Marker","x":320,"y":0,"point":true},
+      {"id":31,"name":"Ride","type":"SimpleAnimationTrigger","x":160,"y":-96,"width":64,"height":192,
+        "properties":[{"name":"animator","type":"object","value":30},{"name":"paramName","type":"string","value":"up"}]})");
+    return named<SimpleAnimationTrigger>("Ride");
+  }
 };
 
 TEST_F(PropsTest, TheValveBlowsTwoSecondsAndIgnoresKicksWhileItCoolsDown) {
@@ -121,10 +129,7 @@ TEST_F(PropsTest, AOneTimeAnimationTriggerActsOnceAndWaitsForTheGround) {
 }
 
 TEST_F(PropsTest, ARideLetsGoOfTheSurvivorWhenItIsSwitchedOff) {
-  enter(R"(,{"id":30,"name":"Lift","type":"Marker","x":320,"y":0,"point":true},
-    {"id":31,"name":"Ride","type":"SimpleAnimationTrigger","x":160,"y":-96,"width":64,"height":192,
-      "properties":[{"name":"animator","type":"object","value":30},{"name":"paramName","type":"string","value":"up"}]})");
-  auto& ride = named<SimpleAnimationTrigger>("Ride");
+  auto& ride = enterRide();
   auto& survivor = PlayerControl::s->gameObject();
   eng::GameObject* before = survivor.parent();
   ride.ChangePlayerParent(SimpleAnimationTrigger::AnimStateTypes::Started);
@@ -138,6 +143,27 @@ TEST_F(PropsTest, ARideLetsGoOfTheSurvivorWhenItIsSwitchedOff) {
   frames(1);
   EXPECT_EQ(survivor.parent(), before);
   EXPECT_FALSE(survivor.pendingDestroy());
+}
+
+// An animation's events tell a ride when it starts and ends, by number or by name; an end told
+// by name used to start the ride again and left him aboard at the far end.
+TEST_F(PropsTest, ARideEndsOnItsAnimationsEndedEventHoweverItIsSent) {
+  auto& ride = enterRide();
+  auto& survivor = PlayerControl::s->gameObject();
+  eng::GameObject* before = survivor.parent();
+  const std::pair<eng::MessageArg, const char*> ends[] = {
+      {std::string("Ended"), "Ended"}, {std::string("1"), "\"1\""}, {1, "1"}, {1.f, "1.0"}};
+  for (const auto& [arg, what] : ends) {
+    ride.gameObject().sendMessage("ChangePlayerParent", std::string("Started"));
+    ASSERT_EQ(survivor.parent(), &ride.gameObject()) << "aboard before " << what;
+    ride.gameObject().sendMessage("ChangePlayerParent", arg);
+    EXPECT_EQ(survivor.parent(), before) << "set down by " << what;
+  }
+  for (const eng::MessageArg& start : {eng::MessageArg(std::string("Started")), eng::MessageArg(0), eng::MessageArg()}) {
+    ride.gameObject().sendMessage("ChangePlayerParent", start);
+    EXPECT_EQ(survivor.parent(), &ride.gameObject());
+    ride.gameObject().sendMessage("ChangePlayerParent", std::string("Ended"));
+  }
 }
 
 TEST_F(PropsTest, AOneShotSoundThatCutsOutPlaysAgainOnTheNextEntry) {

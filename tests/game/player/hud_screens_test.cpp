@@ -108,6 +108,13 @@ TEST_P(HudScreensTest, DeathTurnsTheWorldGreyButNotTheInterface) {
   EXPECT_TRUE(red);
 }
 
+// The jump button's hint names its key in his language, as the key strip does: the Russian HUD
+// used to say "Space" there.
+TEST_P(HudScreensTest, TheJumpButtonNamesItsKeyInThePlayersLanguage) {
+  const std::string space = std::string(GetParam()) == "RU" ? "Пробел" : "Space";
+  EXPECT_EQ(ui("DownPanel/Jump/KeyHint")->get<eng::Label>()->text, space);
+}
+
 INSTANTIATE_TEST_SUITE_P(, HudScreensTest, ::testing::Values("EN", "RU"), [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // line stays ticked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "interface_fixture.hpp"
 
 namespace holdout::test {
@@ -49,6 +51,30 @@ TEST_F(HudLevelTest, TaskPanelMailboxesAreReadOnce) {
   EXPECT_TRUE(shown("TaskPanel/Status0"));
   tp.SetStatus(0, "", false, false);
   EXPECT_FALSE(shown("TaskPanel/Status0"));
+}
+
+// He may have to kick, fire or jump while the radio talks: the open panel covers none of the
+// touch buttons (round plates, so the circle each one draws) nor the weapon panel. It used to
+// hide half the kick button.
+TEST_F(HudLevelTest, TheOpenRadioPanelLeavesEveryTouchButtonInSight) {
+  enter("Level01");
+  TaskPanel::s->SetTaskLocalized("Task", "Task01_1", "Task01_2", true);
+  frames(2);
+  ASSERT_TRUE(shown("TaskPanel/Panel"));
+  const eng::Rect panel = ui("TaskPanel/Panel")->get<eng::RectTransform>()->canvasRect();
+  auto rectOf = [&](const std::string& path) { return ui(path)->get<eng::RectTransform>()->canvasRect(); };
+  for (const char* round : {"UpPanel/Pause", "UpPanel/Medkit", "UpPanel/Reload", "DownPanel/ArrowLeft", "DownPanel/ArrowRight",
+                            "DownPanel/Fire", "DownPanel/Jump", "DownPanel/Kick"}) {
+    const eng::Rect b = rectOf(round);
+    const eng::Vec2 c = b.center();
+    const float r = std::min(b.w, b.h) / 2;
+    // The panel's point nearest the button's centre lies outside its circle.
+    const eng::Vec2 near{std::clamp(c.x, panel.x, panel.xMax()), std::clamp(c.y, panel.y, panel.yMax())};
+    const eng::Vec2 gap = c - near;
+    EXPECT_GT(gap.x * gap.x + gap.y * gap.y, r * r) << round << " is under the radio panel";
+  }
+  const eng::Rect weapon = rectOf("UpPanel/Weapon");
+  EXPECT_FALSE(weapon.overlaps(panel)) << "the weapon panel is under the radio panel";
 }
 
 }  // namespace
