@@ -26,8 +26,9 @@ SHOOTER = dict(health=14.5, damage=1.45)
 JUMPER = dict(health=15.0, damage=1.3)
 CLASS = {"standard": ("Zombie", STANDARD), "tramp": ("SimpleBomjEnemy", TRAMP),
          "shooter": ("ShootingZombie", SHOOTER), "jumper": ("ZombieWomanController", JUMPER)}
-# A box for a survivor with a rifle: two pistol magazines, then four of the main weapon.
-AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=15, CountClipToOther=4, CountAmmoToOther=30,
+# A box for a survivor with a rifle: two pistol magazines, then eight of the main weapon, the
+# street being long and the rifles of this far on quick to empty.
+AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=15, CountClipToOther=8, CountAmmoToOther=30,
             CountClipToShotgun=2, countMedkit=1)
 FOOD = dict(Type=1, countClipMedkit=1, countMedkit=1, CountClipProvision=2, CountProvision=1)
 
