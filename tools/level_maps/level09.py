@@ -158,8 +158,8 @@ m.rect(crowds, "SimpleZombieSpawn", "LastWave", 160.0, ST, 161.5, ST + 3.0, enem
 m.rect(fore, "FrontPlane", "FrontPlane", -10.0, ST - 1.6, 10.0, ST, sprites="level09/fg_0, level09/fg_1",
        vel=1.35)
 
-# The radio job of the street: a family shut in the pharmacy past the billboard call for the
-# yard's generator to be started, its lights to drive the dead off their shutters. Added last,
+# The radio job of the street: survivors shut in the old bar by the billboard call for its
+# generator to be started, its lights to drive the dead off their shutters. Added last,
 # so the street's own objects keep their numbers.
 RADIO, GENERATOR = 126.0, 134.6
 generator = m.rect(props, "TurnOnGeneratorTrigger", "generator", GENERATOR - 1.2, ST, GENERATOR + 1.2, ST + 1.8,

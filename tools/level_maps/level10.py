@@ -163,8 +163,8 @@ m.rect(triggers, "SimpleZombieSpawn", "WaveRoofF", 190.5, 4.0, 192.0, 7.0, enemi
 m.rect(front, "FrontPlane", "FrontPlane", -10.0, -2.8, 10.0, -1.2,
        sprites="level10/fg_0, level10/fg_1, level10/fg_0, level10/fg_1", vel=1.35)
 
-# The radio job of the rooftops: the beacon on roof D has gone dark, and the people waiting on
-# the last roof need its light to be found; its generator stands among roof D's women. Added
+# The radio job of the rooftops: the old sign on roof D, the beacon the survivors are found by
+# at night, has gone dark; its generator stands among roof D's women. Added
 # last, so the roofs' own objects keep their numbers.
 RADIO, GENERATOR = 119.0, 131.5
 generator = m.rect(props, "TurnOnGeneratorTrigger", "generator", GENERATOR - 1.2, 5.0, GENERATOR + 1.2, 6.8,

@@ -92,7 +92,7 @@ TEST_F(MissionTest, Mission01SpeaksTheLinesOfTheStreetItIsPlacedIn) {
   EXPECT_EQ(panel().label[1]->text, LocalizationManager::Inst().GetText("Task09_1"));
   EXPECT_EQ(panel().label[2]->text, LocalizationManager::Inst().GetText("Task09_2"));
   click("Panel/Accept");
-  EXPECT_EQ(panel().statusLine(0), "Start the yard's generator");
+  EXPECT_EQ(panel().statusLine(0), "Start the bar's generator");
   EXPECT_EQ(panel().statusLine(1), "Return to the radio");
   reach(1);
   reach(0);
