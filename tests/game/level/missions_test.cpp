@@ -392,6 +392,21 @@ TEST_F(MissionMapCheck, TheGeneratorJobNeedsItsExitPlaceOnlyWhereNothingElseEnds
   }
 }
 
+// A job's lines name a level by its two digits: one digit, or a word, would ask for keys no
+// texts table has, and the radio would show them bare; such a map is refused.
+TEST_F(MissionMapCheck, LinesThatAreNoLevelNumberAreRefused) {
+  for (const char* lines : {"9", "009", "ab"}) {
+    std::vector<std::string> problems;
+    const std::string job = std::string(R"(,{"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[
+        {"name":"barPositionX","type":"float","value":0},{"name":"generator","type":"object","value":3},
+        {"name":"lines","type":"string","value":")") + lines + R"("}]})";
+    EXPECT_FALSE(readTiledMap(street(job.c_str()), "Level09.tmj", problems)) << lines;
+    bool named = false;
+    for (auto& p : problems) named = named || p.find("\"lines\" is a level's two-digit number") != std::string::npos;
+    EXPECT_TRUE(named) << lines;
+  }
+}
+
 TEST_F(MissionMapCheck, AMissionIsAWayOut) {
   std::vector<std::string> problems;
   auto map = readTiledMap(street(kMission01), "Level09.tmj", problems);
