@@ -24,7 +24,7 @@ struct PlaceRule {
   std::set<int> places;  // the radio place, the steps and the exit
 };
 const PlaceRule kPlaces[] = {
-    {"Mission01", {0, 1, 2}},
+    {"Mission01", {0, 1}},
     {"Mission02", {1, 2, 3, 5, 6}},
     {"Mission04", {0, 2}},
     {"Mission05", {0, 6}},
@@ -35,9 +35,11 @@ const PlaceRule kPlaces[] = {
 void checkMissionLinks(const TiledMap& map, std::vector<std::string>& problems) {
   std::map<int, const MapObject*> byId;
   std::set<int> places;
+  bool otherExit = false;  // a way out of the level that is not the generator job's own place
   for (const auto& o : map.objects) {
     byId[o.id] = &o;
     if (o.cls == "MTPlayer") places.insert(o.intProp("trigNumber"));
+    if (o.cls != "Mission01" && isLevelExit(o.cls)) otherExit = true;
   }
   auto problem = [&](const MapObject& o, const std::string& what) {
     problems.push_back(map.file + ": object " + std::to_string(o.id) + " (\"" + o.cls + "\"): " + what);
@@ -54,7 +56,10 @@ void checkMissionLinks(const TiledMap& map, std::vector<std::string>& problems) 
     }
     for (const auto& r : kPlaces) {
       if (o.cls != r.mission) continue;
-      for (int n : r.places)
+      std::set<int> need = r.places;
+      // The generator job ends the level at its place 2 only where nothing else does.
+      if (o.cls == std::string("Mission01") && !otherExit) need.insert(2);
+      for (int n : need)
         if (!places.count(n)) problem(o, "needs the place " + std::to_string(n) + " (an \"MTPlayer\" with that \"trigNumber\")");
     }
   }

@@ -1,5 +1,6 @@
 // The map prefabs of the missions, their places and exits' partners, the props and the scripted
 // triggers: what each takes from the map and the scene objects it builds.
+#include <cctype>
 #include <sstream>
 
 #include "engine/core/world.hpp"
@@ -83,6 +84,14 @@ std::vector<float> floats(const std::string& list) {
   return out;
 }
 
+// A mission's own lines are a level's two-digit number, the one its radio texts are keyed by.
+std::string checkLines(const MapObject& o) {
+  const std::string l = o.stringProp("lines", "");
+  const bool ok = l.empty() || (l.size() == 2 && std::isdigit(static_cast<unsigned char>(l[0])) &&
+                                std::isdigit(static_cast<unsigned char>(l[1])));
+  return ok ? std::string() : "\"lines\" is a level's two-digit number, as in \"09\"";
+}
+
 std::string needRect(const MapObject& o) {
   return o.isRect() ? std::string() : "a \"" + o.cls + "\" is a rectangle: the area the survivor enters";
 }
@@ -111,6 +120,7 @@ M& mission(LevelBuild& b, const MapObject& o, const char* name) {
   go.transform().setPosition({o.position, 0});
   auto& m = go.add<M>();
   m.reward = o.intProp("reward", m.reward);
+  m.lines = o.stringProp("lines", "");
   return m;
 }
 
@@ -501,23 +511,25 @@ void registerMissionPrefabs() {
                  });
   registerPrefab("Mission01",
                  {{"barPositionX", P::Float, true}, {"cranX0", P::Float}, {"cranX1", P::Float}, {"cranY", P::Float},
-                  {"cranVY", P::Float}, {"reward", P::Int}, {"generator", P::Object, true}},
+                  {"cranVY", P::Float}, {"reward", P::Int}, {"generator", P::Object, true}, {"lines", P::String}},
                  buildMission01, [](const MapObject& o) {
+                   if (auto s = checkLines(o); !s.empty()) return s;
                    return o.floatProp("cranX1") < o.floatProp("cranX0") ? std::string("\"cranX1\" is left of \"cranX0\"") : std::string();
                  });
   registerPrefab("Mission02",
                  {{"campPositionX", P::Float, true}, {"camOffsetX", P::Float}, {"camOffsetY", P::Float}, {"reward", P::Int},
                   {"winkieX", P::Float}, {"winkieY", P::Float}, {"oWinkie", P::Object, true},
-                  {"oBlockTonnel", P::Object, true}, {"animTonnel", P::Object, true}, {"container", P::Object, true}},
-                 buildMission02);
+                  {"oBlockTonnel", P::Object, true}, {"animTonnel", P::Object, true}, {"container", P::Object, true},
+                  {"lines", P::String}},
+                 buildMission02, checkLines);
   registerPrefab("Mission04",
                  {{"triggerTransf", P::Object, true}, {"distance", P::Float}, {"reward", P::Int}}, buildMission04,
                  [](const MapObject& o) { return o.floatProp("distance", 6) <= 0 ? "\"distance\" must be above 0" : ""; });
   registerPrefab("Mission05",
                  {{"campPositionX", P::Float, true}, {"reward", P::Int}, {"blockCol", P::Object, true},
                   {"activationCol", P::Object, true}, {"anim", P::Object, true}, {"zombyTank", P::Object},
-                  {"zombyRig", P::Object}},
-                 buildMission05);
+                  {"zombyRig", P::Object}, {"lines", P::String}},
+                 buildMission05, checkLines);
   registerPrefab("TurnOnGeneratorTrigger", {{"neonX", P::Float}, {"neonY", P::Float}}, buildGenerator);
   registerPrefab("L02Container", {}, buildContainer, [](const MapObject& o) { return needRect(o); });
   registerPrefab("SteamValveBehaviour",

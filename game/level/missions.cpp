@@ -91,7 +91,17 @@ bool MissionBase::levelOver() {
 }
 
 void MissionBase::offer(const std::string& line1, const std::string& line2, bool selectOrOk) {
-  panel()->SetTaskLocalized("Task", line1, line2, selectOrOk);
+  panel()->SetTaskLocalized("Task", said(line1), line2.empty() ? line2 : said(line2), selectOrOk);
+}
+
+void MissionBase::status(int n, const std::string& key, bool done, bool visible) {
+  panel()->SetStatusLocalized(n, said(key), done, visible);
+}
+
+std::string MissionBase::said(const std::string& key) const {
+  const auto at = key.find_first_of("0123456789");
+  if (lines.empty() || at == std::string::npos || at + 2 > key.size()) return key;
+  return key.substr(0, at) + lines + key.substr(at + 2);
 }
 
 bool MissionBase::radioCall(int radioPlace, bool near, bool ringLate) {
@@ -153,7 +163,7 @@ bool MissionBase::reportBack(int radioPlace, bool near, const std::string& doneS
       if (answered(near, 4000)) state = 4200;
       return true;
     case 4200:
-      tp.SetStatusLocalized(1, doneStatus, true, true);
+      status(1, doneStatus, true, true);
       offer(doneTask, "", false);
       state = 4300;
       return true;
@@ -223,8 +233,8 @@ void Mission01::stateMachine() {
           state = 0;
           break;
         case 1:
-          tp.SetStatusLocalized(0, "Status01_1", false, true);
-          tp.SetStatusLocalized(1, "Status01_2", false, true);
+          status(0, "Status01_1", false, true);
+          status(1, "Status01_2", false, true);
           SoundManager::PlaySound("Interface/Shine");
           tp.HideTask();
           state = 2000;
@@ -235,7 +245,7 @@ void Mission01::stateMachine() {
       break;
     case 2000:
       if (grounded() && place(1)) {
-        tp.SetStatusLocalized(0, "Status01_1", true, true);
+        status(0, "Status01_1", true, true);
         if (sTurnOnGeneratorTrigger) sTurnOnGeneratorTrigger->BeginWork();
         // She shows herself when released.
         if (auto* woman = zombiWoman ? zombiWoman->getInChildren<ZombiWoman>(true) : nullptr) woman->Run();
@@ -256,7 +266,7 @@ void Mission01::stateMachine() {
       break;
     case 3200:
       if (tp.GetBtn() == 3) {
-        tp.SetStatusLocalized(1, "Status01_2", true, true);
+        status(1, "Status01_2", true, true);
         payReward(reward);
         state = 5000;
       }
@@ -270,7 +280,8 @@ void Mission01::stateMachine() {
 }
 
 void Mission01::crane() {
-  if (!sCameraScript) return;
+  // A street with no crane yard leaves the view to its own camera path.
+  if (!sCameraScript || cranX1 <= cranX0) return;
   float o = sCameraScript->CameraYOffset;
   const float x = playerX(), step = cranVY * eng::time().delta();
   if (cranX0 < x && x < cranX1) {
@@ -352,8 +363,8 @@ void Mission02::stateMachine() {
       break;
     case 1400:
       if (tp.GetBtn() == 3) {
-        tp.SetStatusLocalized(0, "Status02_1", false, true);
-        tp.SetStatusLocalized(1, "Status02_2", false, true);
+        status(0, "Status02_1", false, true);
+        status(1, "Status02_2", false, true);
         tp.HideTask();
         show(oWinkie, true);
         if (L02Container::s) L02Container::s->BeReadyToOpen();
@@ -367,7 +378,7 @@ void Mission02::stateMachine() {
       break;
     case 3000:
       if (place(3)) {
-        tp.SetStatusLocalized(0, "Status02_1", true, true);
+        status(0, "Status02_1", true, true);
         SoundManager::PlaySound("Interface/Shine");
         show(oWinkie, false);
         state = 4000;
@@ -490,7 +501,7 @@ void Mission05::update() {
 }
 
 void Mission05::tankDown() {
-  panel()->SetStatusLocalized(0, "Status05_1", true, true);
+  status(0, "Status05_1", true, true);
   SoundManager::PlaySound("Interface/Shine");
   enableColliders(activationCol, true);
   state = 4000;
@@ -574,8 +585,8 @@ void Mission05::stateMachine() {
       break;
     case 1400:
       if (tp.GetBtn() == 3) {
-        tp.SetStatusLocalized(0, "Status05_1", false, true);
-        tp.SetStatusLocalized(1, "Status05_2", false, true);
+        status(0, "Status05_1", false, true);
+        status(1, "Status05_2", false, true);
         tp.HideTask();
         SoundManager::PlaySound("Interface/Shine");
         enableColliders(activationCol, false);

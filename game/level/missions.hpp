@@ -45,6 +45,10 @@ class MissionBase : public eng::Behaviour, public MissionStateSource {
   int state = 0;
   double timer = 0;
   int reward = 500;
+  // The number of the level whose radio lines a mission speaks ("09": "Task09_1", "Status09_1"),
+  // so a later street can give the same kind of job in its own words; empty keeps the
+  // mission's own.
+  std::string lines;
 
   bool rewardPaid() const { return paid_; }
   int MissionState() const override { return state; }
@@ -65,6 +69,10 @@ class MissionBase : public eng::Behaviour, public MissionStateSource {
   // State 5000: both status lines cleared once the timer ran out.
   void clearStatusWhenDue();
   void offer(const std::string& line1, const std::string& line2, bool selectOrOk);
+  // A status line of the task panel, in the mission's lines.
+  void status(int n, const std::string& key, bool done, bool visible);
+  // `key` ("Task01_2") in the words of the level `lines` names.
+  std::string said(const std::string& key) const;
   // The radio's first call, the same in every mission: state 0 waits for the survivor at
   // `radioPlace`; the radio then rings with the reward shown while he stays near it, and falls
   // silent (back to 0) when he walks away. A mission that rings a frame after the place

@@ -26,8 +26,9 @@ SHOOTER = dict(health=14.5, damage=1.45)
 JUMPER = dict(health=15.0, damage=1.3)
 CLASS = {"standard": ("Zombie", STANDARD), "tramp": ("SimpleBomjEnemy", TRAMP),
          "shooter": ("ShootingZombie", SHOOTER), "jumper": ("ZombieWomanController", JUMPER)}
-# A box for a survivor with a rifle: two pistol magazines, then four of the main weapon.
-AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=15, CountClipToOther=4, CountAmmoToOther=30,
+# A box for a survivor with a rifle: two pistol magazines, then eight of the main weapon, the
+# street being long and the rifles of this far on quick to empty.
+AMMO = dict(Type=0, CountClipToPistol=2, CountAmmoToPistol=15, CountClipToOther=8, CountAmmoToOther=30,
             CountClipToShotgun=2, countMedkit=1)
 FOOD = dict(Type=1, countClipMedkit=1, countMedkit=1, CountClipProvision=2, CountProvision=1)
 
@@ -156,5 +157,16 @@ m.rect(crowds, "SimpleZombieSpawn", "LastWave", 160.0, ST, 161.5, ST + 3.0, enem
 
 m.rect(fore, "FrontPlane", "FrontPlane", -10.0, ST - 1.6, 10.0, ST, sprites="level09/fg_0, level09/fg_1",
        vel=1.35)
+
+# The radio job of the street: survivors shut in the old bar by the billboard call for its
+# generator to be started, its lights to drive the dead off their shutters. Added last,
+# so the street's own objects keep their numbers.
+RADIO, GENERATOR = 126.0, 134.6
+generator = m.rect(props, "TurnOnGeneratorTrigger", "generator", GENERATOR - 1.2, ST, GENERATOR + 1.2, ST + 1.8,
+                   neonX=0.0, neonY=2.6)
+m.rect(triggers, "MTPlayer", "RadioPlace", RADIO - 2.0, ST, RADIO + 2.0, ST + 3.0, trigNumber=0)
+m.rect(triggers, "MTPlayer", "GeneratorPlace", GENERATOR - 1.5, ST, GENERATOR + 1.5, ST + 3.0, trigNumber=1)
+m.point(triggers, "Mission01", "Mission01", RADIO, ST + 4.0, barPositionX=RADIO, reward=3000, generator=generator,
+        lines="09")
 
 m.write(os.path.join(os.path.dirname(__file__), "..", "..", "content", "maps", "Level09.tmj"))

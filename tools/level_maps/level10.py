@@ -163,4 +163,15 @@ m.rect(triggers, "SimpleZombieSpawn", "WaveRoofF", 190.5, 4.0, 192.0, 7.0, enemi
 m.rect(front, "FrontPlane", "FrontPlane", -10.0, -2.8, 10.0, -1.2,
        sprites="level10/fg_0, level10/fg_1, level10/fg_0, level10/fg_1", vel=1.35)
 
+# The radio job of the rooftops: the old sign on roof D, the beacon the survivors are found by
+# at night, has gone dark; its generator stands among roof D's women. Added
+# last, so the roofs' own objects keep their numbers.
+RADIO, GENERATOR = 119.0, 131.5
+generator = m.rect(props, "TurnOnGeneratorTrigger", "generator", GENERATOR - 1.2, 5.0, GENERATOR + 1.2, 6.8,
+                   neonX=0.0, neonY=2.6)
+m.rect(triggers, "MTPlayer", "RadioPlace", RADIO - 2.0, 5.0, RADIO + 2.0, 8.0, trigNumber=0)
+m.rect(triggers, "MTPlayer", "GeneratorPlace", GENERATOR - 1.5, 5.0, GENERATOR + 1.5, 8.0, trigNumber=1)
+m.point(triggers, "Mission01", "Mission01", RADIO, 9.0, barPositionX=RADIO, reward=3000, generator=generator,
+        lines="10")
+
 m.write(os.path.join(os.path.dirname(__file__), "..", "..", "content", "maps", "Level10.tmj"))

@@ -8,6 +8,7 @@
 #include "engine/ui/ui.hpp"
 #include "mission_fixture.hpp"
 #include "game/enemies/enemy.hpp"
+#include "game/frontend/localization_manager.hpp"
 #include "game/level/mission_props.hpp"
 #include "game/level/missions.hpp"
 #include "game/player/hud_layout.hpp"
@@ -78,6 +79,26 @@ TEST_F(MissionTest, Mission01AcceptedPaysItsRewardOnceAndClearsItsLines) {
   EXPECT_EQ(m.state, MissionBase::kFinished);
   EXPECT_FALSE(panel().statusShown(0));
   EXPECT_FALSE(panel().statusShown(1));
+}
+
+// A later street gives the generator job in its own words: Level09's offer, steps and
+// closing line, never Level01's crying woman.
+TEST_F(MissionTest, Mission01SpeaksTheLinesOfTheStreetItIsPlacedIn) {
+  std::string job = kMission01;
+  job.replace(job.find(R"({"name":"barPositionX")"), 0, R"({"name":"lines","type":"string","value":"09"},)");
+  enter(job.c_str());
+  reach(0);
+  click("Radio");
+  EXPECT_EQ(panel().label[1]->text, LocalizationManager::Inst().GetText("Task09_1"));
+  EXPECT_EQ(panel().label[2]->text, LocalizationManager::Inst().GetText("Task09_2"));
+  click("Panel/Accept");
+  EXPECT_EQ(panel().statusLine(0), "Start the bar's generator");
+  EXPECT_EQ(panel().statusLine(1), "Return to the radio");
+  reach(1);
+  reach(0);
+  click("Radio");
+  EXPECT_EQ(panel().label[1]->text, LocalizationManager::Inst().GetText("Task09_3"));
+  EXPECT_NE(panel().label[1]->text, LocalizationManager::Inst().GetText("Task01_3"));
 }
 
 TEST_F(MissionTest, Mission01DeclinedOrLeftFallsBackAndTheLatestPlaceWins) {
@@ -349,6 +370,41 @@ TEST_F(MissionMapCheck, AMissionWithoutItsPlacesIsRefused) {
   int missing = 0;
   for (auto& p : problems) missing += p.rfind("Level04.tmj: object 20 (\"Mission04\"): needs the place ", 0) == 0;
   EXPECT_EQ(missing, 2) << "the radio place 0 and the exit place 2";
+}
+
+// The generator job ends the level at its own exit place only on a street with no other way
+// out; beside an end trigger it needs its radio and its generator and nothing more.
+TEST_F(MissionMapCheck, TheGeneratorJobNeedsItsExitPlaceOnlyWhereNothingElseEndsTheLevel) {
+  const std::string job = R"([{"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[
+      {"name":"barPositionX","type":"float","value":0},{"name":"generator","type":"object","value":21}]},
+      {"id":21,"type":"TurnOnGeneratorTrigger","x":640,"y":-51,"width":153,"height":115},
+      {"id":22,"type":"MTPlayer","x":0,"y":-192,"width":256,"height":192,"properties":[{"name":"trigNumber","type":"int","value":0}]},
+      {"id":23,"type":"MTPlayer","x":600,"y":-192,"width":256,"height":192,"properties":[{"name":"trigNumber","type":"int","value":1}]})";
+  const std::string endTrigger = R"(,{"id":24,"type":"EndLevelTrigger","x":3000,"y":-256,"width":256,"height":256}])";
+  for (const auto& [map, exitPlaceMissing] : {std::pair{job + "]", true}, std::pair{job + endTrigger, false}}) {
+    std::vector<std::string> problems;
+    auto m = readTiledMap(level_test::mapWith(map), "Level09.tmj", problems);
+    ASSERT_TRUE(m);
+    checkLevelObjects(*m, problems);
+    int missing = 0;
+    for (auto& p : problems) missing += p.rfind("Level09.tmj: object 20 (\"Mission01\"): needs the place", 0) == 0;
+    EXPECT_EQ(missing, exitPlaceMissing ? 1 : 0) << map;
+  }
+}
+
+// A job's lines name a level by its two digits: one digit, or a word, would ask for keys no
+// texts table has, and the radio would show them bare; such a map is refused.
+TEST_F(MissionMapCheck, LinesThatAreNoLevelNumberAreRefused) {
+  for (const char* lines : {"9", "009", "ab"}) {
+    std::vector<std::string> problems;
+    const std::string job = std::string(R"(,{"id":20,"type":"Mission01","x":0,"y":0,"point":true,"properties":[
+        {"name":"barPositionX","type":"float","value":0},{"name":"generator","type":"object","value":3},
+        {"name":"lines","type":"string","value":")") + lines + R"("}]})";
+    EXPECT_FALSE(readTiledMap(street(job.c_str()), "Level09.tmj", problems)) << lines;
+    bool named = false;
+    for (auto& p : problems) named = named || p.find("\"lines\" is a level's two-digit number") != std::string::npos;
+    EXPECT_TRUE(named) << lines;
+  }
 }
 
 TEST_F(MissionMapCheck, AMissionIsAWayOut) {
