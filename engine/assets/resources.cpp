@@ -113,8 +113,33 @@ std::shared_ptr<AsyncRead> Resources::readAsync(const std::string& path) {
     queue_.push_back(r);
     if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
   }
+  if (frameExact_) asked_.push_back(r);
   cv_.notify_all();
   return r;
+}
+
+void Resources::setFrameExact(bool on) {
+  if (on == frameExact_) return;
+  // Reads held back for the next frame are not left hanging when the mode goes.
+  if (!on) finishAsked();
+  std::lock_guard lock(mutex_);
+  frameExact_ = on;
+}
+
+void Resources::beginFrame() {
+  if (frameExact_) finishAsked();
+}
+
+void Resources::finishAsked() {
+  if (asked_.empty()) return;
+  {
+    std::unique_lock lock(mutex_);
+    readCv_.wait(lock, [&] {
+      return stop_ || std::all_of(asked_.begin(), asked_.end(), [](const auto& r) { return r->read_; });
+    });
+  }
+  for (auto& r : asked_) r->done.store(true, std::memory_order_release);
+  asked_.clear();
 }
 
 void Resources::worker() {
@@ -123,15 +148,24 @@ void Resources::worker() {
     {
       std::unique_lock lock(mutex_);
       cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-      if (stop_) return;
+      if (stop_) break;
       job = queue_.front();
       queue_.erase(queue_.begin());
     }
     auto bytes = readBytes(job->path);
     job->ok = bool(bytes);
     if (bytes) job->bytes = std::move(*bytes);
-    job->done.store(true, std::memory_order_release);
+    {
+      std::lock_guard lock(mutex_);
+      job->read_ = true;
+      // In a frame-exact run the frame's thread says when it is done.
+      if (!frameExact_) job->done.store(true, std::memory_order_release);
+    }
+    readCv_.notify_all();
   }
+  // A file that is missing or cannot be sized leaves per-thread error state that SDL frees
+  // only on request.
+  SDL_TLSCleanup();
 }
 
 }  // namespace eng

@@ -16,9 +16,15 @@ namespace eng {
 
 struct AsyncRead {
   std::string path;
+  // Set on the frame's thread at the start of a frame in frame-exact runs, by the worker
+  // otherwise; the fields below are the game's to read only once it is true.
   std::atomic<bool> done{false};
-  bool ok = false;                 // read only after done
-  std::vector<std::uint8_t> bytes;  // read only after done
+  bool ok = false;
+  std::vector<std::uint8_t> bytes;
+
+ private:
+  friend class Resources;
+  bool read_ = false;  // the worker is through with it (guarded by the queue's mutex)
 };
 
 class Resources {
@@ -44,12 +50,26 @@ class Resources {
   // Reads on a worker thread, one file at a time, in request order; poll done each frame.
   std::shared_ptr<AsyncRead> readAsync(const std::string& path);
 
+  // Frame-exact (headless, scripted) runs must come out the same however fast the machine is
+  // and however busy its cores: there a read asked for in one frame is done at the start of the
+  // next (beginFrame waits for it), never a frame earlier or later. The windowed game is not
+  // frame-exact: a read is done whenever the worker finishes it and no frame ever waits.
+  void setFrameExact(bool on);
+  bool frameExact() const { return frameExact_; }
+  // Start of every frame, before anything looks at a read.
+  void beginFrame();
+
   static bool acceptablePath(const std::string& path);
 
  private:
   void worker();
+  void finishAsked();
   std::string root_;
+  bool frameExact_ = false;  // written under mutex_, which the worker reads it under
+  // Reads asked for and not yet shown done; the frame's thread only.
+  std::vector<std::shared_ptr<AsyncRead>> asked_;
   std::mutex mutex_;
+  std::condition_variable readCv_;  // a read is through
   std::vector<std::shared_ptr<AsyncRead>> queue_;
   std::thread thread_;
   bool stop_ = false;

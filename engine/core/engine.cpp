@@ -26,6 +26,9 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
   prefs_ = std::make_unique<Prefs>();
   platform_ = std::make_unique<HeadlessPlatform>();
   resources_ = std::make_unique<Resources>(cfg_.contentDir.empty() ? defaultContentDir() : cfg_.contentDir);
+  // A headless run is driven by scripts that count frames: what it reads in the background
+  // must arrive on the same frame on any machine. The windowed game never waits on a read.
+  resources_->setFrameExact(cfg_.headless);
   if (!cfg_.dataDir.empty()) useDataDir(cfg_.dataDir);
 }
 
@@ -80,6 +83,7 @@ void Engine::runFrame(float dt) {
   t.realtime_ += dt;
   t.time_ += double(t.delta_);
   scheduler_->setClock(t.frame_, t.time_, t.realtime_);
+  resources_->beginFrame();
 
   // 1. Platform events and input.
   input_->beginFrame();
