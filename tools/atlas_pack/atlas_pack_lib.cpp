@@ -338,6 +338,22 @@ struct PieceClusters {
   std::vector<Cluster> clusters;
   std::map<std::string, int> lastPiece;  // per streamed level
   GroupOptions options;
+  const std::vector<Size>* sizes = nullptr;
+
+  // The decoded bytes of the pages these sprites need, power-of-two waste and all.
+  long long pageBytes(const std::vector<std::size_t>& members) const {
+    std::vector<Size> part;
+    for (std::size_t i : members) part.push_back((*sizes)[i]);
+    PackResult packed;
+    try {
+      packed = pack(part, options.pages);
+    } catch (const PackError& e) {
+      throw PackError(members[e.index], e.what());
+    }
+    long long pixels = 0;
+    for (const Size& p : packed.pages) pixels += 1LL * p.w * p.h;
+    return 4 * pixels;
+  }
 
   long long cost(const std::vector<const Cluster*>& set) const {
     long long total = 0;
@@ -371,7 +387,7 @@ struct PieceClusters {
           Cluster joined = clusters[a];
           joined.members.insert(joined.members.end(), clusters[b].members.begin(), clusters[b].members.end());
           joined.users.insert(clusters[b].users.begin(), clusters[b].users.end());
-          joined.bytes += clusters[b].bytes;
+          joined.bytes = pageBytes(joined.members);
           std::vector<const Cluster*> next{&joined};
           for (std::size_t k = 0; k < clusters.size(); ++k)
             if (k != a && k != b) next.push_back(&clusters[k]);
@@ -386,7 +402,7 @@ struct PieceClusters {
       Cluster& a = clusters[ba];
       a.members.insert(a.members.end(), clusters[bb].members.begin(), clusters[bb].members.end());
       a.users.insert(clusters[bb].users.begin(), clusters[bb].users.end());
-      a.bytes += clusters[bb].bytes;
+      a.bytes = pageBytes(a.members);
       clusters.erase(clusters.begin() + static_cast<std::ptrdiff_t>(bb));
     }
   }
@@ -417,8 +433,9 @@ std::vector<std::vector<std::size_t>> groupByUse(const std::vector<Size>& sizes,
     if (fresh) pieces.clusters.push_back({{}, users, 0});
     auto& c = pieces.clusters[it->second];
     c.members.push_back(i);
-    c.bytes += 4LL * (sizes[i].w + 2 * options.padding) * (sizes[i].h + 2 * options.padding);
   }
+  pieces.sizes = &sizes;
+  for (auto& c : pieces.clusters) c.bytes = pieces.pageBytes(c.members);
   pieces.merge();
   // Pages in the order the survivor meets them.
   std::stable_sort(pieces.clusters.begin(), pieces.clusters.end(),

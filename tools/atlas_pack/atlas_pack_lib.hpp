@@ -71,9 +71,9 @@ User parseUser(const std::string& name);
 std::set<std::string> spritesNamed(const nlohmann::json& map, const std::string& group);
 
 struct GroupOptions {
-  int window = 5;            // pieces loaded at once around the survivor
+  int window = 5;              // pieces loaded at once around the survivor
   long long pageCost = 65536;  // bytes a page is worth on its own (a texture, a draw batch more)
-  int padding = 2;
+  PackOptions pages;           // how the sets will be packed: a set costs the pages it needs
 };
 // Splits the sprites into page sets by what draws them, so that a streamed level holds only the
 // pages of the pieces around the survivor: what a scene draws on pages of its own, what only

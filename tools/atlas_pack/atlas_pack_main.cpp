@@ -197,22 +197,21 @@ int run(int argc, char** argv) {
     regions.push_back(std::move(r));
   }
 
-  std::vector<std::vector<std::size_t>> groups;
-  if (!uses.empty()) {
-    const auto byKey = readUses(uses);
-    std::vector<std::set<User>> usersOf(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (auto it = byKey.find(entries[i].key); it != byKey.end()) usersOf[i] = it->second;
-    GroupOptions g;
-    g.padding = options.padding;
-    groups = groupByUse(sizes, usersOf, g);
-  } else {
-    groups.emplace_back(entries.size());
-    std::iota(groups.back().begin(), groups.back().end(), std::size_t{0});
-  }
-
   PackResult packed;
   try {
+    std::vector<std::vector<std::size_t>> groups;
+    if (!uses.empty()) {
+      const auto byKey = readUses(uses);
+      std::vector<std::set<User>> usersOf(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (auto it = byKey.find(entries[i].key); it != byKey.end()) usersOf[i] = it->second;
+      GroupOptions g;
+      g.pages = options;
+      groups = groupByUse(sizes, usersOf, g);
+    } else {
+      groups.emplace_back(entries.size());
+      std::iota(groups.back().begin(), groups.back().end(), std::size_t{0});
+    }
     packed = packGroups(sizes, groups, options);
   } catch (const PackError& ex) {
     throw std::runtime_error(entries.at(ex.index).svg + ": " + ex.what());

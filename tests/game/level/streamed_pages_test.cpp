@@ -34,24 +34,19 @@ class StreamedPages : public level_test::LoadedLevelTest {
 
 TEST_F(StreamedPages, TheFarEndsArtIsHeldOnlyWhileTheFarEndIsNear) {
   loadLevel("Level010");
-  // The backdrop, and two things only the far end of the street has: a barricade at x 176 and
-  // the exit sign at x 184.5, neither on the backdrop's page.
+  // The backdrop, and the barricade at x 176 that only the far end of the street has.
   ASSERT_NE(pageOf("level01/far_0"), pageOf("level01/barricade"));
-  ASSERT_NE(pageOf("level01/far_0"), pageOf("level01/sign_exit"));
   carryTo(16);
   EXPECT_TRUE(held("level01/far_0"));
   EXPECT_FALSE(held("level01/barricade")) << "the far end is not loaded at the start";
-  EXPECT_FALSE(held("level01/sign_exit"));
 
   carryTo(180);
   EXPECT_TRUE(held("level01/far_0")) << "the backdrop is drawn all along";
   EXPECT_TRUE(held("level01/barricade"));
-  EXPECT_TRUE(held("level01/sign_exit"));
 
   carryTo(16);
   EXPECT_TRUE(held("level01/far_0"));
   EXPECT_FALSE(held("level01/barricade")) << "let go once its stretch was dropped";
-  EXPECT_FALSE(held("level01/sign_exit"));
 }
 
 }  // namespace
