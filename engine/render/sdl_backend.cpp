@@ -175,7 +175,9 @@ class SoftwareTarget {
     SDL_RenderFlush(device_->sdl());
   }
   bool read(Bitmap& out) {
-    out = Bitmap(width(), height());
+    // Every pixel is read over: a caller capturing each frame keeps its one buffer.
+    if (out.width != width() || out.height != height() || out.rgba.size() != std::size_t(width()) * std::size_t(height()) * 4)
+      out = Bitmap(width(), height());
     return SDL_RenderReadPixels(device_->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width() * 4) == 0;
   }
 
