@@ -97,7 +97,8 @@ std::string scanUses(const std::string& group, const std::string& mapsDir) {
     if (map.is_discarded()) throw std::runtime_error(file.string() + ": not JSON");
     for (const std::string& key : spritesNamed(map, group)) lines.push_back(user + "\t" + key);
   };
-  if (!fs::is_directory(mapsDir)) throw std::runtime_error(mapsDir + ": not a folder");
+  // No maps baked (a content set without levels): nothing is streamed, nothing to group by.
+  if (!fs::is_directory(mapsDir)) return {};
   for (const auto& dir : fs::directory_iterator(mapsDir)) {
     if (!dir.is_directory()) continue;
     const std::string scene = dir.path().filename().string();
