@@ -1,7 +1,9 @@
 // The full Level01 against its streamed variant Level010 over the same run: the survivor is
 // carried along the street at 8 m/s to the far end and back (rasterised like a screen would),
 // and every frame is timed. Reports the median and 99th-percentile frame and the peak resident
-// memory of the process; run each alone so that the peak is its own:
+// memory of the process, with where the memory goes (resident memory before the level, once it
+// is built, the most decoded texture held at once, the sound clips, the heap at the end); run
+// each alone so that the peak is its own:
 //   holdout_bench --benchmark_filter='BM_StreamRun/0'   (full)
 //   holdout_bench --benchmark_filter='BM_StreamRun/1'   (streamed)
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_engine.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/install.hpp"
@@ -40,6 +43,7 @@ void BM_StreamRun(benchmark::State& state) {
   engine.useDataDir((std::filesystem::temp_directory_path() / "holdout-stream-bench").string());
   eng::installAll(engine, {});
   holdout::registerScenes(engine);
+  const double rssStart = statusMb("VmRSS:");
   const char* scene = state.range(0) ? "Level010" : "Level01";
   if (!engine.scenes().has(scene)) {
     state.SkipWithError("the scene is not built");
@@ -52,8 +56,10 @@ void BM_StreamRun(benchmark::State& state) {
     state.SkipWithError("no survivor");
     return;
   }
+  const double rssBuilt = statusMb("VmRSS:");
   eng::Bitmap frame;
   std::vector<double> us;
+  std::size_t texturesPeak = 0;
   for (auto _ : state) {
     float x = -10, dir = 1;
     while (true) {
@@ -66,6 +72,7 @@ void BM_StreamRun(benchmark::State& state) {
       engine.runFrame(1.f / 60);
       eng::renderSystem()->capture(frame);
       us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      texturesPeak = std::max(texturesPeak, eng::renderSystem()->residentTextureBytes());
     }
   }
   std::sort(us.begin(), us.end());
@@ -77,6 +84,10 @@ void BM_StreamRun(benchmark::State& state) {
   state.counters["rss_mb"] = statusMb("VmRSS:");
   // The decoded pictures held at the end of the run, back at the start of the street.
   state.counters["textures_mb"] = double(eng::renderSystem()->residentTextureBytes()) / (1 << 20);
+  state.counters["textures_peak_mb"] = double(texturesPeak) / (1 << 20);
+  state.counters["rss_start_mb"] = rssStart;
+  state.counters["rss_built_mb"] = rssBuilt;
+  state.counters["audio_mb"] = double(eng::audio().cachedBytes()) / (1 << 20);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 set(HOLDOUT_ART_SCALE "1" CACHE STRING "Zoom for rasterising art: 1 is the reference 64 px per metre")
 set(HOLDOUT_ATLAS_MAX_SIZE "4096" CACHE STRING "Largest atlas page side in pixels")
 set(HOLDOUT_ATLAS_PADDING "2" CACHE STRING "Pixels of extruded edge around every atlas region")
+set(HOLDOUT_ATLAS_SPLIT_ABOVE "4194304" CACHE STRING "Pixels above which an atlas page may be split into smaller ones that hold the same for less")
 
 function(holdout_bake_art)
   set(art_root "${CMAKE_CURRENT_LIST_DIR}/art")
@@ -30,6 +31,15 @@ function(holdout_bake_art)
   if(NOT HOLDOUT_RSVG_CONVERT)
     message(FATAL_ERROR "art: rsvg-convert is needed to bake content/art (scripts/deps.sh installs librsvg2-bin)")
   endif()
+
+  # The streamed levels the cutter makes (maps.cmake): what their scenes and pieces draw decides
+  # which sprites share a page, so a streamed level holds only the pages around the survivor.
+  file(GLOB levels CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/maps/Level[0-9][0-9].tmj")
+  set(streamed_maps "")
+  foreach(map IN LISTS levels)
+    get_filename_component(level "${map}" NAME_WE)
+    list(APPEND streamed_maps "${HOLDOUT_CONTENT_DIR}/maps/${level}0.tmj")
+  endforeach()
 
   set(atlases "")
   foreach(group_dir IN LISTS groups)
@@ -62,6 +72,16 @@ function(holdout_bake_art)
     file(WRITE "${list_file}.new" "${list_text}")
     configure_file("${list_file}.new" "${list_file}" COPYONLY)
 
+    # Rewritten only when what the maps draw from this group changes, so editing a map repacks
+    # only the atlases it draws from.
+    set(uses_file "${work}/${group}.uses")
+    add_custom_command(
+      OUTPUT "${uses_file}"
+      COMMAND atlas_pack --name "${group}" --scan-uses "${HOLDOUT_CONTENT_DIR}/maps" --out "${uses_file}"
+      DEPENDS atlas_pack ${streamed_maps}
+      COMMENT "Finding what the streamed levels draw from ${group}"
+      VERBATIM)
+
     list(LENGTH svgs count)
     set(json "${out_dir}/${group}.json")
     add_custom_command(
@@ -69,7 +89,8 @@ function(holdout_bake_art)
       BYPRODUCTS "${out_dir}/${group}.png"
       COMMAND atlas_pack --name "${group}" --list "${list_file}" --out-dir "${out_dir}"
               --padding "${HOLDOUT_ATLAS_PADDING}" --max-size "${HOLDOUT_ATLAS_MAX_SIZE}" --scale "${HOLDOUT_ART_SCALE}"
-      DEPENDS atlas_pack "${list_file}" ${pngs} ${svgs}
+              --split-above "${HOLDOUT_ATLAS_SPLIT_ABOVE}" --uses "${uses_file}"
+      DEPENDS atlas_pack "${list_file}" "${uses_file}" ${pngs} ${svgs}
       COMMENT "Packing atlas ${group} (${count} sprites)"
       VERBATIM)
     list(APPEND atlases "${json}")

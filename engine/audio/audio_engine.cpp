@@ -459,6 +459,13 @@ void AudioEngine::endFrame() {
   std::erase_if(retired_, [&](const auto& r) { return r.first <= done; });
 }
 
+std::size_t AudioEngine::cachedBytes() const {
+  std::size_t n = 0;
+  for (const auto& [path, clip] : cache_)
+    if (clip) n += clip->samples.size() * sizeof(std::int16_t) + (clip->encoded ? clip->encoded->size() : 0);
+  return n;
+}
+
 void AudioEngine::sceneLoaded() { unloadUnusedClips(); }
 
 // ---- the shorthand

@@ -113,6 +113,8 @@ class AudioEngine final : public System {
   ClipPtr cachedClip(const std::string& path) const;
   // Forgets cached clips nothing else holds; returns how many.
   std::size_t unloadUnusedClips();
+  // Bytes the cached clips hold: decoded samples, or the compressed file of a streamed one.
+  std::size_t cachedBytes() const;
 
   // Voices. An empty handle when the clip is null or every voice is busy with more important sounds.
   Voice play(const ClipPtr& clip, const PlayOptions& o = {});

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/software_geometry.hpp"
@@ -18,6 +22,17 @@ static_assert(offsetof(OutVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(OutVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
+
+// A decoded page leaves behind, once uploaded, the blocks it was read and converted in. The C
+// library keeps such freed blocks for later use rather than handing them back, so every page
+// decoded would leave its size counted against the game for good; handing them back costs far
+// less than the decode did.
+constexpr std::size_t kBigPicture = std::size_t(1) << 20;
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // One SDL_Renderer and the textures uploaded to it.
 class Device {
@@ -64,6 +79,10 @@ class Device {
     }
     SDL_UpdateTexture(c.tex, nullptr, pixels.rgba.data(), pixels.width * 4);
     c.bytes = pixels.rgba.size();
+    if (c.bytes >= kBigPicture) {
+      pixels = Bitmap();
+      returnFreedMemory();
+    }
     return c.tex;
   }
 
@@ -71,8 +90,10 @@ class Device {
     if (id == 0 || id > cache_.size()) return false;
     Cached& c = cache_[id - 1];
     const bool held = c.tex != nullptr;
+    const bool big = c.bytes >= kBigPicture;
     if (held) SDL_DestroyTexture(c.tex);
     c = Cached{};
+    if (held && big) returnFreedMemory();
     return held;
   }
   bool resident(TextureId id) const {
@@ -175,7 +196,9 @@ class SoftwareTarget {
     SDL_RenderFlush(device_->sdl());
   }
   bool read(Bitmap& out) {
-    out = Bitmap(width(), height());
+    // Every pixel is read over: a caller capturing each frame keeps its one buffer.
+    if (out.width != width() || out.height != height() || out.rgba.size() != std::size_t(width()) * std::size_t(height()) * 4)
+      out = Bitmap(width(), height());
     return SDL_RenderReadPixels(device_->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), width() * 4) == 0;
   }
 

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"mixed", randomSizes(80, 8, 400, 2), {}, 1},
                       PackCase{"page_sized", {{4092, 4092}}, {}, 1},
                       PackCase{"wide_padding", randomSizes(40, 1, 30, 3), {8, 4096, 64}, 1},
-                      PackCase{"spills_to_more_pages", randomSizes(60, 40, 120, 4), {2, 256, 64}, 5}),
+                      PackCase{"spills_to_more_pages", randomSizes(60, 40, 120, 4), {2, 256, 64}, 5},
+                      PackCase{"split_into_smaller_pages", randomSizes(60, 100, 700, 5), {2, 4096, 64, 1 << 20}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AtlasPack, SmallSetsGetSmallPages) {

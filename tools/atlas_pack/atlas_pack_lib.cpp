@@ -105,6 +105,41 @@ std::vector<Size> candidatePages(const PackOptions& o) {
   return c;
 }
 
+// The smallest candidate page that holds every item, with where they go on it.
+std::optional<Size> smallestPage(const std::vector<Size>& padded, const std::vector<std::size_t>& items,
+                                 const std::vector<Size>& candidates, std::vector<Rect>& rects) {
+  long long area = 0;
+  int maxW = 0, maxH = 0;
+  for (std::size_t i : items) {
+    area += 1LL * padded[i].w * padded[i].h;
+    maxW = std::max(maxW, padded[i].w);
+    maxH = std::max(maxH, padded[i].h);
+  }
+  for (Size c : candidates) {
+    if (1LL * c.w * c.h < area || c.w < maxW || c.h < maxH) continue;
+    if (packAll(padded, items, c.w, c.h, rects)) return c;
+  }
+  return std::nullopt;
+}
+
+// Puts on one page of this size what fits, in order; the rest goes to `left`. False when
+// nothing fits. Placements are written only when asked for.
+bool fillPage(const std::vector<Size>& padded, const std::vector<std::size_t>& items, Size page,
+              std::vector<std::size_t>& left, std::vector<Placement>* placements, int padding, int pageIndex) {
+  MaxRects bin(page.w, page.h);
+  left.clear();
+  bool any = false;
+  for (std::size_t i : items) {
+    if (auto r = bin.insert(padded[i].w, padded[i].h)) {
+      any = true;
+      if (placements) (*placements)[i] = {pageIndex, r->x + padding, r->y + padding};
+    } else {
+      left.push_back(i);
+    }
+  }
+  return any;
+}
+
 float parseFloat(std::string_view s, const char* what) {
   float v = 0;
   const auto* end = s.data() + s.size();
@@ -177,40 +212,242 @@ PackResult pack(const std::vector<Size>& sizes, const PackOptions& options) {
   std::vector<Rect> rects;
 
   while (!remaining.empty()) {
-    long long area = 0;
-    int maxW = 0, maxH = 0;
-    for (std::size_t i : remaining) {
-      area += 1LL * padded[i].w * padded[i].h;
-      maxW = std::max(maxW, padded[i].w);
-      maxH = std::max(maxH, padded[i].h);
-    }
     const int page = static_cast<int>(result.pages.size());
-    bool done = false;
-    for (Size c : candidates) {
-      if (1LL * c.w * c.h < area || c.w < maxW || c.h < maxH) continue;
-      if (!packAll(padded, remaining, c.w, c.h, rects)) continue;
+    std::optional<Size> single = smallestPage(padded, remaining, candidates, rects);
+    if (single && 1LL * single->w * single->h > options.splitAbove && options.splitAbove > 0) {
+      // Try filling each smaller page with what fits (big things first) and one page for the rest.
+      std::optional<Size> bestFill;
+      long long bestTotal = 1LL * single->w * single->h;
+      for (Size c : candidates) {
+        if (1LL * c.w * c.h >= bestTotal || c.w > options.maxSize || c.h > options.maxSize) continue;
+        std::vector<std::size_t> left;
+        if (!fillPage(padded, remaining, c, left, nullptr, options.padding, page) || left.empty()) continue;
+        std::vector<Rect> scratch;
+        const std::optional<Size> rest = smallestPage(padded, left, candidates, scratch);
+        if (rest && 1LL * c.w * c.h + 1LL * rest->w * rest->h < bestTotal) {
+          bestTotal = 1LL * c.w * c.h + 1LL * rest->w * rest->h;
+          bestFill = c;
+        }
+      }
+      if (bestFill) {
+        std::vector<std::size_t> left;
+        fillPage(padded, remaining, *bestFill, left, &result.placements, options.padding, page);
+        result.pages.push_back(*bestFill);
+        remaining = std::move(left);
+        continue;
+      }
+    }
+    if (single) {
       for (std::size_t k = 0; k < remaining.size(); ++k)
         result.placements[remaining[k]] = {page, rects[k].x + options.padding, rects[k].y + options.padding};
-      result.pages.push_back(c);
-      remaining.clear();
-      done = true;
+      result.pages.push_back(*single);
       break;
     }
-    if (done) break;
 
     // Too much for one page: fill a full-size page with what fits and carry the rest over.
-    MaxRects bin(options.maxSize, options.maxSize);
     std::vector<std::size_t> left;
-    for (std::size_t i : remaining) {
-      if (auto r = bin.insert(padded[i].w, padded[i].h))
-        result.placements[i] = {page, r->x + options.padding, r->y + options.padding};
-      else
-        left.push_back(i);
-    }
+    fillPage(padded, remaining, {options.maxSize, options.maxSize}, left, &result.placements, options.padding, page);
     result.pages.push_back({options.maxSize, options.maxSize});
     remaining = std::move(left);
   }
   return result;
+}
+
+PackResult packGroups(const std::vector<Size>& sizes, const std::vector<std::vector<std::size_t>>& groups,
+                      const PackOptions& options) {
+  PackResult result;
+  result.placements.resize(sizes.size());
+  std::vector<int> seen(sizes.size(), 0);
+  for (const auto& group : groups) {
+    std::vector<Size> part;
+    for (std::size_t i : group) {
+      if (i >= sizes.size() || seen[i]++) throw std::invalid_argument("a sprite is in no set or in two");
+      part.push_back(sizes[i]);
+    }
+    if (part.empty()) continue;
+    PackResult one;
+    try {
+      one = pack(part, options);
+    } catch (const PackError& e) {
+      throw PackError(group[e.index], e.what());
+    }
+    const int first = static_cast<int>(result.pages.size());
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      Placement p = one.placements[k];
+      p.page += first;
+      result.placements[group[k]] = p;
+    }
+    result.pages.insert(result.pages.end(), one.pages.begin(), one.pages.end());
+  }
+  if (std::find(seen.begin(), seen.end(), 0) != seen.end()) throw std::invalid_argument("a sprite is in no set or in two");
+  return result;
+}
+
+User parseUser(const std::string& name) {
+  User u{name, -1};
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos || slash + 2 > name.size() || name[slash + 1] != 'p') return u;
+  int index = 0;
+  const char* begin = name.data() + slash + 2;
+  const char* end = name.data() + name.size();
+  auto [p, ec] = std::from_chars(begin, end, index);
+  if (ec != std::errc() || p != end || begin == end || index < 0) return u;
+  return {name.substr(0, slash), index};
+}
+
+std::set<std::string> spritesNamed(const nlohmann::json& map, const std::string& group) {
+  std::set<std::string> keys;
+  const std::string prefix = group + "/";
+  std::vector<const nlohmann::json*> stack{&map};
+  while (!stack.empty()) {
+    const nlohmann::json* j = stack.back();
+    stack.pop_back();
+    if (j->is_structured()) {
+      for (const auto& child : *j) stack.push_back(&child);
+      continue;
+    }
+    if (!j->is_string()) continue;
+    const std::string& text = j->get_ref<const std::string&>();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t comma = text.find(',', start);
+      if (comma == std::string::npos) comma = text.size();
+      std::string_view item(text.data() + start, comma - start);
+      while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+      while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+      if (item.size() > prefix.size() && item.substr(0, prefix.size()) == prefix) keys.emplace(item.substr(prefix.size()));
+      start = comma + 1;
+    }
+  }
+  return keys;
+}
+
+namespace {
+
+// The bytes a set of pieces' sprites keeps decoded: a page is held while any piece that draws
+// from it is among the `window` loaded around the survivor, and each page held costs its own
+// share on top (a texture, a draw call more). The worst place in each streamed level counts,
+// and so does every other place, since a page held where nothing on it is drawn is memory a
+// phone could use.
+struct PieceClusters {
+  struct Cluster {
+    std::vector<std::size_t> members;
+    std::set<User> users;
+    long long bytes = 0;
+  };
+  std::vector<Cluster> clusters;
+  std::map<std::string, int> lastPiece;  // per streamed level
+  GroupOptions options;
+  const std::vector<Size>* sizes = nullptr;
+
+  // The decoded bytes of the pages these sprites need, power-of-two waste and all.
+  long long pageBytes(const std::vector<std::size_t>& members) const {
+    std::vector<Size> part;
+    for (std::size_t i : members) part.push_back((*sizes)[i]);
+    PackResult packed;
+    try {
+      packed = pack(part, options.pages);
+    } catch (const PackError& e) {
+      throw PackError(members[e.index], e.what());
+    }
+    long long pixels = 0;
+    for (const Size& p : packed.pages) pixels += 1LL * p.w * p.h;
+    return 4 * pixels;
+  }
+
+  long long cost(const std::vector<const Cluster*>& set) const {
+    long long total = 0;
+    for (const auto& [folder, last] : lastPiece) {
+      long long worst = 0;
+      for (int start = 0; start <= std::max(0, last - options.window + 1); ++start) {
+        long long held = 0;
+        for (const Cluster* c : set) {
+          auto it = c->users.lower_bound(User{folder, start});
+          if (it != c->users.end() && it->folder == folder && it->piece < start + options.window)
+            held += c->bytes + options.pageCost;
+        }
+        worst = std::max(worst, held);
+        total += held;
+      }
+      total += worst;
+    }
+    return total;
+  }
+
+  // Joins the two sets whose sharing a page saves the most, while any join saves anything.
+  void merge() {
+    for (;;) {
+      std::vector<const Cluster*> all;
+      for (const Cluster& c : clusters) all.push_back(&c);
+      const long long now = cost(all);
+      long long bestSaving = 0;
+      std::size_t ba = 0, bb = 0;
+      for (std::size_t a = 0; a < clusters.size(); ++a)
+        for (std::size_t b = a + 1; b < clusters.size(); ++b) {
+          Cluster joined = clusters[a];
+          joined.members.insert(joined.members.end(), clusters[b].members.begin(), clusters[b].members.end());
+          joined.users.insert(clusters[b].users.begin(), clusters[b].users.end());
+          joined.bytes = pageBytes(joined.members);
+          std::vector<const Cluster*> next{&joined};
+          for (std::size_t k = 0; k < clusters.size(); ++k)
+            if (k != a && k != b) next.push_back(&clusters[k]);
+          const long long saving = now - cost(next);
+          if (saving > bestSaving) {
+            bestSaving = saving;
+            ba = a;
+            bb = b;
+          }
+        }
+      if (bestSaving <= 0) return;
+      Cluster& a = clusters[ba];
+      a.members.insert(a.members.end(), clusters[bb].members.begin(), clusters[bb].members.end());
+      a.users.insert(clusters[bb].users.begin(), clusters[bb].users.end());
+      a.bytes = pageBytes(a.members);
+      clusters.erase(clusters.begin() + static_cast<std::ptrdiff_t>(bb));
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::vector<std::size_t>> groupByUse(const std::vector<Size>& sizes,
+                                                 const std::vector<std::set<User>>& usersOf,
+                                                 const GroupOptions& options) {
+  if (usersOf.size() != sizes.size()) throw std::invalid_argument("one list of users per sprite");
+  std::vector<std::size_t> scene, rest;
+  PieceClusters pieces;
+  pieces.options = options;
+  std::map<std::set<User>, std::size_t> byUsers;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::set<User>& users = usersOf[i];
+    if (users.empty()) {
+      rest.push_back(i);
+      continue;
+    }
+    if (std::any_of(users.begin(), users.end(), [](const User& u) { return u.piece < 0; })) {
+      scene.push_back(i);
+      continue;
+    }
+    for (const User& u : users) pieces.lastPiece[u.folder] = std::max(pieces.lastPiece[u.folder], u.piece);
+    auto [it, fresh] = byUsers.emplace(users, pieces.clusters.size());
+    if (fresh) pieces.clusters.push_back({{}, users, 0});
+    auto& c = pieces.clusters[it->second];
+    c.members.push_back(i);
+  }
+  pieces.sizes = &sizes;
+  for (auto& c : pieces.clusters) c.bytes = pieces.pageBytes(c.members);
+  pieces.merge();
+  // Pages in the order the survivor meets them.
+  std::stable_sort(pieces.clusters.begin(), pieces.clusters.end(),
+                   [](const auto& a, const auto& b) { return *a.users.begin() < *b.users.begin(); });
+  std::vector<std::vector<std::size_t>> groups;
+  if (!scene.empty()) groups.push_back(scene);
+  for (auto& c : pieces.clusters) {
+    std::sort(c.members.begin(), c.members.end());
+    groups.push_back(c.members);
+  }
+  if (!rest.empty()) groups.push_back(rest);
+  return groups;
 }
 
 void bleedColour(Image& image, int passes) {

@@ -4,7 +4,9 @@
 // inside its page and overlaps no other padded rectangle; pages are powers of two, at most
 // maxSize on a side.
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +31,10 @@ struct PackOptions {
   int padding = 2;
   int maxSize = 4096;
   int minSize = 64;
+  // A set that would need a page of more pixels than this may go on several smaller pages
+  // when together they are smaller: a backdrop just past a power of two then costs what it
+  // holds, not twice that. 0: one page whenever one will do.
+  long long splitAbove = 0;
 };
 
 struct PackResult {
@@ -44,6 +50,39 @@ struct PackError : std::runtime_error {
 
 // Throws PackError for a sprite that cannot fit on any page.
 PackResult pack(const std::vector<Size>& sizes, const PackOptions& options);
+
+// Packs each set of sprites (indices into sizes) on pages of its own, in the order given; every
+// sprite must be in exactly one set. Page numbers run on from one set to the next.
+PackResult packGroups(const std::vector<Size>& sizes, const std::vector<std::vector<std::size_t>>& groups,
+                      const PackOptions& options);
+
+// Who draws a sprite, as the streamed levels say: a streamed scene ("Level010", there all level
+// long) or one of its pieces ("Level010/p3", there while the survivor is near it).
+struct User {
+  std::string folder;  // the streamed scene
+  int piece = -1;      // -1: the scene itself
+  bool operator<(const User& o) const { return folder != o.folder ? folder < o.folder : piece < o.piece; }
+  bool operator==(const User& o) const { return folder == o.folder && piece == o.piece; }
+};
+User parseUser(const std::string& name);
+
+// The sprite keys of atlas `group` a map names: every string in it of the form "group/key", alone
+// or in a comma-separated list ("level01/far_0, level01/far_1").
+std::set<std::string> spritesNamed(const nlohmann::json& map, const std::string& group);
+
+struct GroupOptions {
+  int window = 5;              // pieces loaded at once around the survivor
+  long long pageCost = 65536;  // bytes a page is worth on its own (a texture, a draw batch more)
+  PackOptions pages;           // how the sets will be packed: a set costs the pages it needs
+};
+// Splits the sprites into page sets by what draws them, so that a streamed level holds only the
+// pages of the pieces around the survivor: what a scene draws on pages of its own, what only
+// pieces draw grouped by the pieces that draw it, and whatever no streamed map names (drawn by
+// code, or by full levels only) on pages of its own. usersOf[i] lists who draws sprite i.
+// Returns the non-empty sets, each in input order.
+std::vector<std::vector<std::size_t>> groupByUse(const std::vector<Size>& sizes,
+                                                 const std::vector<std::set<User>>& usersOf,
+                                                 const GroupOptions& options);
 
 // An RGBA8 image, rows top to bottom, no row padding.
 struct Image {

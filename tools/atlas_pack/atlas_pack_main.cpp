@@ -1,17 +1,27 @@
 // atlas_pack: packs the rasterised sprites of one art group into atlas pages and their JSON.
 //
 //   atlas_pack --name GROUP --list LIST --out-dir DIR [--padding 2] [--max-size 4096] [--scale 1]
+//              [--split-above PIXELS] [--uses USES]
+//   atlas_pack --name GROUP --scan-uses MAPS_DIR --out USES
 //
 // LIST has one sprite a line: key <TAB> png path <TAB> svg path (the svg is read for its hints).
+// USES has one line per map and sprite it draws: user <TAB> key, the user a streamed scene
+// ("Level010") or one of its pieces ("Level010/p3"); with it, each page holds the art of one
+// kind of user (see groupByUse). --scan-uses writes it from the streamed maps in MAPS_DIR, and
+// leaves the file untouched when nothing changed, so an edited map repacks only the atlases it uses.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <numeric>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -78,6 +88,50 @@ void savePng(Image& img, const std::string& path) {
   if (rc != 0) throw std::runtime_error(path + ": " + IMG_GetError());
 }
 
+// Every streamed scene in the folder ("X.tmj" beside a folder "X" of pieces "p<i>.tmj") and its
+// pieces, with the sprites of the group each names.
+std::string scanUses(const std::string& group, const std::string& mapsDir) {
+  std::vector<std::string> lines;
+  auto add = [&](const fs::path& file, const std::string& user) {
+    const nlohmann::json map = nlohmann::json::parse(readFile(file.string()), nullptr, false);
+    if (map.is_discarded()) throw std::runtime_error(file.string() + ": not JSON");
+    for (const std::string& key : spritesNamed(map, group)) lines.push_back(user + "\t" + key);
+  };
+  // No maps baked (a content set without levels): nothing is streamed, nothing to group by.
+  if (!fs::is_directory(mapsDir)) return {};
+  for (const auto& dir : fs::directory_iterator(mapsDir)) {
+    if (!dir.is_directory()) continue;
+    const std::string scene = dir.path().filename().string();
+    const fs::path sceneFile = fs::path(mapsDir) / (scene + ".tmj");
+    if (!fs::exists(sceneFile)) continue;
+    bool hasPieces = false;
+    for (const auto& piece : fs::directory_iterator(dir.path())) {
+      const std::string stem = piece.path().stem().string();
+      if (piece.path().extension() != ".tmj" || parseUser(scene + "/" + stem).piece < 0) continue;
+      add(piece.path(), scene + "/" + stem);
+      hasPieces = true;
+    }
+    if (hasPieces) add(sceneFile, scene);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+std::map<std::string, std::set<User>> readUses(const std::string& path) {
+  std::map<std::string, std::set<User>> byKey;
+  std::istringstream in(readFile(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) throw std::runtime_error(path + ": bad line \"" + line + "\"");
+    byKey[line.substr(tab + 1)].insert(parseUser(line.substr(0, tab)));
+  }
+  return byKey;
+}
+
 int intArg(const std::string& v, const char* name) {
   try {
     return std::stoi(v);
@@ -87,7 +141,7 @@ int intArg(const std::string& v, const char* name) {
 }
 
 int run(int argc, char** argv) {
-  std::string name, list, outDir;
+  std::string name, list, outDir, uses, scanDir, usesOut;
   PackOptions options;
   float scale = 1.0f;
   for (int i = 1; i < argc; ++i) {
@@ -102,7 +156,20 @@ int run(int argc, char** argv) {
     else if (a == "--padding") options.padding = intArg(value(), "--padding");
     else if (a == "--max-size") options.maxSize = intArg(value(), "--max-size");
     else if (a == "--scale") scale = std::stof(value());
+    else if (a == "--split-above") options.splitAbove = intArg(value(), "--split-above");
+    else if (a == "--uses") uses = value();
+    else if (a == "--scan-uses") scanDir = value();
+    else if (a == "--out") usesOut = value();
     else throw std::runtime_error("unknown argument " + a);
+  }
+  if (!scanDir.empty()) {
+    if (name.empty() || usesOut.empty()) throw std::runtime_error("usage: atlas_pack --name GROUP --scan-uses MAPS_DIR --out USES");
+    const std::string text = scanUses(name, scanDir);
+    if (fs::exists(usesOut) && readFile(usesOut) == text) return 0;
+    std::ofstream o(usesOut, std::ios::binary | std::ios::trunc);
+    o << text;
+    if (!o) throw std::runtime_error(usesOut + ": cannot write");
+    return 0;
   }
   if (name.empty() || list.empty() || outDir.empty())
     throw std::runtime_error("usage: atlas_pack --name GROUP --list LIST --out-dir DIR [--padding N] [--max-size N] [--scale S]");
@@ -133,7 +200,20 @@ int run(int argc, char** argv) {
 
   PackResult packed;
   try {
-    packed = pack(sizes, options);
+    std::vector<std::vector<std::size_t>> groups;
+    if (!uses.empty()) {
+      const auto byKey = readUses(uses);
+      std::vector<std::set<User>> usersOf(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (auto it = byKey.find(entries[i].key); it != byKey.end()) usersOf[i] = it->second;
+      GroupOptions g;
+      g.pages = options;
+      groups = groupByUse(sizes, usersOf, g);
+    } else {
+      groups.emplace_back(entries.size());
+      std::iota(groups.back().begin(), groups.back().end(), std::size_t{0});
+    }
+    packed = packGroups(sizes, groups, options);
   } catch (const PackError& ex) {
     throw std::runtime_error(entries.at(ex.index).svg + ": " + ex.what());
   }
