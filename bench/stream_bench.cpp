@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.hpp"
 #include "engine/audio/audio_engine.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -40,6 +41,9 @@ void BM_StreamRun(benchmark::State& state) {
   eng::EngineConfig cfg;
   cfg.headless = true;
   eng::Engine engine(cfg);
+  // Timed as the windowed game runs: a piece's file read never holds a frame back. Headless
+  // runs otherwise wait for it, to stay frame-exact for scripted tests.
+  engine.resources().setFrameExact(false);
   engine.useDataDir((std::filesystem::temp_directory_path() / "holdout-stream-bench").string());
   eng::installAll(engine, {});
   holdout::registerScenes(engine);
