@@ -107,6 +107,9 @@ class SkeletonRenderer final : public RendererComponent {
   int farCount_ = -1;
   mutable std::uint64_t farFrame_ = ~std::uint64_t(0);
   mutable bool far_ = false;
+  Rect worldBounds(const Rect& local) const;
+  mutable std::uint64_t boundsVersion_ = 0;
+  mutable Rect boundsLocal_, boundsWorld_;
 };
 
 }  // namespace eng
