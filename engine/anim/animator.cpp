@@ -422,8 +422,9 @@ void Animator::pose(float nextAlpha) {
 void Animator::update(float dt) {
   if (!enabled || !controller_ || !hasOwner()) return;
   if (SkeletonRenderer* r = rig_.get(); r && r->farFromView()) {
-    // Spread over the frames: each far animator starts its count at a place of its own.
-    if (farCount_ < 0) farCount_ = int((reinterpret_cast<std::uintptr_t>(this) >> 6) % kFarFrames);
+    // Spread over the frames: each far animator starts its count at a place of its own, handed
+    // out in order so that a run repeats whatever the memory layout.
+    if (farCount_ < 0) farCount_ = takeFarPhase(kFarFrames);
     farTime_ += dt;
     if (++farCount_ < kFarFrames) return;
     dt = farTime_;

@@ -127,17 +127,9 @@ void SkeletonRenderer::update(float dt) {
   auto data = skeleton_.dataPtr();
   pending_.clear();
   const bool far = farFromView();
-  if (far) {
-    // Far from the view the track's time, too, is taken a few frames at once.
-    if (farCount_ < 0) farCount_ = int((reinterpret_cast<std::uintptr_t>(this) >> 6) % Animator::kFarFrames);
-    farTime_ += dt;
-    if (++farCount_ < Animator::kFarFrames) return;
-    dt = farTime_;
-  } else {
-    dt += farTime_;
-  }
-  farTime_ = 0;
-  farCount_ = 0;
+  // The track's time goes on frame by frame even far away: taken a few frames at once it would
+  // add up differently and could hear an event a frame before the same figure in view would.
+  // Only the pose is left out.
   track_.update(dt, pending_);
   if (far) {
     posedExternally_ = false;
