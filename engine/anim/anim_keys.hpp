@@ -57,6 +57,15 @@ V sampleKeys(const std::vector<Key<V>>& keys, float t) {
   return mixValue(a.value, b.value, (t - a.time) / (b.time - a.time));
 }
 
+// Names never blend, so a name is always one of the keys': handed out without a copy, as the
+// figures of a crowd ask for their slots' names every frame.
+inline const std::string& sampleKeys(const std::vector<Key<std::string>>& keys, float t) {
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Key<std::string>& k) { return x < k.time; });
+  return (it - 1)->value;
+}
+
 // Motions shorter than this count as this long, so normalised time stays finite.
 constexpr float kMinMotionLength = 1.0f / 60.0f;
 

@@ -24,6 +24,11 @@ LiveList<ClipPlayer>& liveClipPlayers() {
 AnimationSystem::AnimationSystem() { animAssets().clear(); }
 AnimationSystem::~AnimationSystem() { animAssets().clear(); }
 
+int takeFarPhase(int frames) {
+  AnimationSystem* s = Engine::exists() ? Engine::current().system<AnimationSystem>() : nullptr;
+  return s ? s->takeFarPhase(frames) : 0;
+}
+
 void AnimationSystem::animate(float dt) {
   const float unscaled = time().unscaledDelta();
   liveAnimators().forEach([&](Animator& a) { a.update(a.useUnscaledTime ? unscaled : dt); });

@@ -62,6 +62,17 @@ class AnimationSystem final : public System {
   ~AnimationSystem() override;
   const char* name() const override { return "animation"; }
   void animate(float dt) override;
+
+  // Where a figure far from the view starts counting the frames it takes at once, so that a
+  // crowd's far updates spread over the frames. Handed out in the order the figures first go
+  // far, so a run repeats exactly whatever the build or the memory layout.
+  int takeFarPhase(int frames) { return farPhases_++ % frames; }
+
+ private:
+  int farPhases_ = 0;
 };
+
+// The current engine's far phase; 0 without an animation system.
+int takeFarPhase(int frames);
 
 }  // namespace eng

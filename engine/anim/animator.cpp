@@ -119,11 +119,18 @@ void Animator::bindHooks() {
 
 int Animator::param(std::string_view name, const char* wanted) const {
   if (!controller_) return -1;
-  const int i = controller_->findParam(name);
-  std::string who = "animator \"" + controller_->name + "\"";
+  // Game code tends to set the same parameter many times in a row (a crowd's zombie told to
+  // wait by each neighbour): the one found last is tried first. Names are unique in a controller.
+  const auto& params = controller_->params;
+  const int i = lastParam_ >= 0 && std::size_t(lastParam_) < params.size() && params[std::size_t(lastParam_)].name == name
+                    ? lastParam_
+                    : controller_->findParam(name);
+  if (i >= 0) lastParam_ = i;
+  // A crowd sets parameters thousands of times a step: the messages are built only on a miss.
+  auto who = [&] { return "animator \"" + controller_->name + "\""; };
   if (i < 0) {
     if (animAssets().firstTime("param:" + controller_->name + ":" + std::string(name)))
-      log::warn(who + ": no parameter \"" + std::string(name) + "\"");
+      log::warn(who() + ": no parameter \"" + std::string(name) + "\"");
     return -1;
   }
   const ParamType t = controller_->params[std::size_t(i)].type;
@@ -131,7 +138,7 @@ int Animator::param(std::string_view name, const char* wanted) const {
   const bool fits = w == paramTypeName(t) || (w == "bool" && t == ParamType::Trigger);
   if (!fits) {
     if (animAssets().firstTime("paramtype:" + controller_->name + ":" + std::string(name) + ":" + wanted))
-      log::warn(who + ": parameter \"" + std::string(name) + "\" is a " + paramTypeName(t) + ", not a " + wanted);
+      log::warn(who() + ": parameter \"" + std::string(name) + "\" is a " + paramTypeName(t) + ", not a " + wanted);
     return -1;
   }
   return i;
@@ -201,7 +208,7 @@ float Animator::lengthOf(const Motion& motion) const {
     len = 1;
     auto* self = const_cast<Animator*>(this);
     if (SkeletonRenderer* r = self->rig(); r && r->ready()) {
-      if (const RigAnimation* a = r->skeleton().data().animation(m.rigAnimation))
+      if (const RigAnimation* a = rigAnimation(r->skeleton().data(), m))
         len = a->duration;
       else if (animAssets().firstTime("animrig:" + controller_->name + ":" + m.rigAnimation))
         log::warn("animator \"" + controller_->name + "\": rig \"" + r->skeleton().data().name +
@@ -231,6 +238,21 @@ SkeletonRenderer* Animator::rig() {
   return r;
 }
 
+const RigAnimation* Animator::rigAnimation(const RigData& data, const Motion& m) const {
+  // Asked three times an update for the same one or two motions: the place found last time is
+  // tried first, and taken only if it still holds that name in this rig.
+  for (const RigLookup& l : rigLookups_)
+    if (l.data == &data && l.motion == &m && l.index < data.animations.size() &&
+        data.animations[l.index].name == m.rigAnimation)
+      return &data.animations[l.index];
+  const int i = data.findAnimation(m.rigAnimation);
+  if (i < 0) return nullptr;
+  RigLookup& slot = rigLookups_[nextRigLookup_];
+  nextRigLookup_ = (nextRigLookup_ + 1) % rigLookups_.size();
+  slot = {&data, &m, std::size_t(i)};
+  return &data.animations[std::size_t(i)];
+}
+
 ClipBinding& Animator::binding(const std::shared_ptr<const PropertyClip>& clip) {
   auto& b = bindings_[clip.get()];
   if (!b) b = std::make_unique<ClipBinding>(clip, gameObject());
@@ -254,7 +276,7 @@ void Animator::collectEvents(const Playing& p) {
     len = m.clip->length;
   } else if (m.kind == Motion::Kind::Rig) {
     SkeletonRenderer* r = rig();
-    const RigAnimation* a = r && r->ready() ? r->skeleton().data().animation(m.rigAnimation) : nullptr;
+    const RigAnimation* a = r && r->ready() ? rigAnimation(r->skeleton().data(), m) : nullptr;
     if (!a) return;
     events = &a->events;
     len = a->duration;
@@ -379,7 +401,7 @@ void Animator::poseMotion(const Playing& p, float alpha, bool& rigBegun) {
   if (m.kind == Motion::Kind::Rig) {
     SkeletonRenderer* r = rig();
     if (!r || !r->ready() || r->farFromView()) return;
-    const RigAnimation* a = r->skeleton().data().animation(m.rigAnimation);
+    const RigAnimation* a = rigAnimation(r->skeleton().data(), m);
     if (!a) return;
     if (!rigBegun) r->beginExternalPose();
     rigBegun = true;
@@ -400,8 +422,9 @@ void Animator::pose(float nextAlpha) {
 void Animator::update(float dt) {
   if (!enabled || !controller_ || !hasOwner()) return;
   if (SkeletonRenderer* r = rig_.get(); r && r->farFromView()) {
-    // Spread over the frames: each far animator starts its count at a place of its own.
-    if (farCount_ < 0) farCount_ = int((reinterpret_cast<std::uintptr_t>(this) >> 6) % kFarFrames);
+    // Spread over the frames: each far animator starts its count at a place of its own, handed
+    // out in order so that a run repeats whatever the memory layout.
+    if (farCount_ < 0) farCount_ = takeFarPhase(kFarFrames);
     farTime_ += dt;
     if (++farCount_ < kFarFrames) return;
     dt = farTime_;

@@ -12,6 +12,7 @@
 //   transition without duration, enter first).
 // - A trigger stays set until a transition whose conditions name it is taken, or it is reset.
 // - Unless keepStateOnDisable, deactivating the object resets parameters and play state.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class Animator;
 class ClipBinding;
 class SkeletonRenderer;
 struct RigAnimation;
+struct RigData;
 
 using HookFields = std::unordered_map<std::string, MessageArg>;
 
@@ -137,6 +139,7 @@ class Animator final : public Component {
   void poseMotion(const Playing& p, float alpha, bool& rigBegun);
   void collectEvents(const Playing& p);
   SkeletonRenderer* rig();
+  const RigAnimation* rigAnimation(const RigData& data, const Motion& m) const;
   ClipBinding& binding(const std::shared_ptr<const PropertyClip>& clip);
 
   std::shared_ptr<const AnimatorController> controller_;
@@ -153,6 +156,14 @@ class Animator final : public Component {
   std::vector<AnimEvent> pending_;
   float farTime_ = 0;  // time not yet taken while far from the view
   int farCount_ = -1;  // frames since it was last taken; -1 before the first far frame
+  struct RigLookup {
+    const RigData* data = nullptr;
+    const Motion* motion = nullptr;
+    std::size_t index = 0;
+  };
+  mutable std::array<RigLookup, 2> rigLookups_{};
+  mutable std::size_t nextRigLookup_ = 0;
+  mutable int lastParam_ = -1;
 };
 
 }  // namespace eng

@@ -50,10 +50,6 @@ const std::string& RigInstance::attachmentName(int slot) const {
   return slot >= 0 && slot < slotCount() ? slots_[std::size_t(slot)].name : kNone;
 }
 
-const RegionAttachment* RigInstance::attachment(int slot) const {
-  return slot >= 0 && slot < slotCount() ? slots_[std::size_t(slot)].attachment : nullptr;
-}
-
 const RegionAttachment* RigInstance::resolve(int slot, std::string_view name) const {
   if (name.empty()) return nullptr;
   auto& rt = runtime_[std::size_t(slot)];
@@ -70,9 +66,13 @@ void RigInstance::reresolve() {
 
 bool RigInstance::setAttachment(int slot, std::string_view name) {
   if (slot < 0 || slot >= slotCount()) return false;
+  auto& s = slots_[std::size_t(slot)];
+  // Animations name the same attachment frame after frame. The one shown is kept resolved for
+  // its name (a skin change or an added attachment resolves every slot again), so the same
+  // name finds the same answer.
+  if (s.name == name) return s.attachment || name.empty();
   const RegionAttachment* a = resolve(slot, name);
   if (!name.empty() && !a) return false;
-  auto& s = slots_[std::size_t(slot)];
   s.name.assign(name.data(), name.size());
   s.attachment = a;
   return true;
@@ -95,10 +95,6 @@ bool RigInstance::attachSprite(std::string_view slotName, const Sprite& sprite) 
   std::string name = sprite.name.empty() ? std::string("sprite") : sprite.name;
   addAttachment(slot, name, RegionAttachment::make(sprite));
   return setAttachment(slot, name);
-}
-
-Color RigInstance::slotColor(int slot) const {
-  return slot >= 0 && slot < slotCount() ? slots_[std::size_t(slot)].color : Color{};
 }
 
 void RigInstance::setSlotColor(int slot, Color c) {

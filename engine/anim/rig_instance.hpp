@@ -47,7 +47,9 @@ class RigInstance {
   int slotCount() const { return int(slots_.size()); }
   int findSlot(std::string_view name) const;
   const std::string& attachmentName(int slot) const;
-  const RegionAttachment* attachment(int slot) const;
+  const RegionAttachment* attachment(int slot) const {
+    return slot >= 0 && slot < slotCount() ? slots_[std::size_t(slot)].attachment : nullptr;
+  }
   bool setAttachment(int slot, std::string_view name);  // empty name shows nothing
   bool setAttachment(std::string_view slot, std::string_view name);
   void clearAttachment(int slot) { setAttachment(slot, {}); }
@@ -56,7 +58,9 @@ class RigInstance {
   // Builds a region attachment from the sprite (pivot at the bone), adds it under the sprite's
   // name and shows it; an invalid sprite clears the slot. False when the slot is unknown.
   bool attachSprite(std::string_view slot, const Sprite& sprite);
-  Color slotColor(int slot) const;
+  Color slotColor(int slot) const {
+    return slot >= 0 && slot < slotCount() ? slots_[std::size_t(slot)].color : Color{};
+  }
   void setSlotColor(int slot, Color c);
   void setSlotAlpha(int slot, float a);
   void setSlotsToSetupPose();

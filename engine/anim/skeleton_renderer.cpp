@@ -1,6 +1,7 @@
 #include "engine/anim/skeleton_renderer.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/anim/anim_assets.hpp"
 #include "engine/anim/anim_system.hpp"
@@ -82,19 +83,23 @@ constexpr float kPoseMargin = 2.0f;
 // The main camera's view grown by the margin, worked out once a frame; null without a camera.
 const Rect* poseView() {
   struct Cache {
-    const RenderSystem* system = nullptr;
+    const Engine* engine = nullptr;
+    std::uint64_t generation = 0;
     std::uint64_t frame = ~std::uint64_t(0);
     bool has = false;
     Rect view;
   };
   static Cache c;
-  RenderSystem* rs = renderSystem();
-  if (!rs) return nullptr;
+  if (!Engine::exists()) return nullptr;
+  // Finding the render system is a look-up by type; a crowd asks thousands of times a frame.
+  const Engine* engine = &Engine::current();
   const std::uint64_t frame = time().frame();
-  if (c.system != rs || c.frame != frame) {
-    c.system = rs;
+  if (c.engine != engine || c.generation != RenderSystem::generation() || c.frame != frame) {
+    c.engine = engine;
+    c.generation = RenderSystem::generation();
     c.frame = frame;
-    const Camera* cam = rs->mainCamera();
+    const RenderSystem* rs = renderSystem();
+    const Camera* cam = rs ? rs->mainCamera() : nullptr;
     c.has = cam != nullptr;
     if (cam) {
       const Rect v = cam->viewRect();
@@ -122,17 +127,9 @@ void SkeletonRenderer::update(float dt) {
   auto data = skeleton_.dataPtr();
   pending_.clear();
   const bool far = farFromView();
-  if (far) {
-    // Far from the view the track's time, too, is taken a few frames at once.
-    if (farCount_ < 0) farCount_ = int((reinterpret_cast<std::uintptr_t>(this) >> 6) % Animator::kFarFrames);
-    farTime_ += dt;
-    if (++farCount_ < Animator::kFarFrames) return;
-    dt = farTime_;
-  } else {
-    dt += farTime_;
-  }
-  farTime_ = 0;
-  farCount_ = 0;
+  // The track's time goes on frame by frame even far away: taken a few frames at once it would
+  // add up differently and could hear an event a frame before the same figure in view would.
+  // Only the pose is left out.
   track_.update(dt, pending_);
   if (far) {
     posedExternally_ = false;
@@ -167,6 +164,17 @@ void SkeletonRenderer::usedTextures(std::vector<TextureId>& out) const {
 Rect SkeletonRenderer::bounds() const {
   const Rect& b = skeleton_.localBounds();
   if (!hasOwner()) return b;
+  // Asked by the far test and by the visibility test in the same frame; the answer only
+  // changes with the pose's outline or the transform (an ancestor's included).
+  const std::uint64_t version = transform().version();
+  if (boundsVersion_ == version && boundsLocal_ == b) return boundsWorld_;
+  boundsVersion_ = version;
+  boundsLocal_ = b;
+  boundsWorld_ = worldBounds(b);
+  return boundsWorld_;
+}
+
+Rect SkeletonRenderer::worldBounds(const Rect& b) const {
   const Mat4& m = transform().localToWorld();
   const Vec3 c[4] = {m.point({b.x, b.y, 0}), m.point({b.xMax(), b.y, 0}), m.point({b.xMax(), b.yMax(), 0}),
                      m.point({b.x, b.yMax(), 0})};
@@ -192,17 +200,21 @@ void SkeletonRenderer::submitCanvas(DrawList& out, const CanvasPlacement& p) {
 void SkeletonRenderer::submitWith(DrawList& out, DrawSpace space, const Mat4& m) {
   if (!skeleton_.ready()) return;
   const RigData& data = skeleton_.data();
-  verts_.clear();
-  indices_.clear();
+  const int slots = skeleton_.slotCount();
+  // Room for every slot up front; a run of one texture is handed over as it ends.
+  verts_.resize(std::size_t(slots) * 4);
+  indices_.resize(std::size_t(slots) * 6);
+  std::size_t nv = 0, ni = 0;
   TextureId runTexture = 0;
   auto flush = [&] {
-    if (!verts_.empty()) out.add(space, sortingLayer, orderInLayer, runTexture, verts_, indices_);
-    verts_.clear();
-    indices_.clear();
+    if (nv > 0)
+      out.add(space, sortingLayer, orderInLayer, runTexture, std::span<const Vertex>(verts_.data(), nv),
+              std::span<const std::uint32_t>(indices_.data(), ni));
+    nv = ni = 0;
   };
   // Only the 2D part of the transform matters; reading it once keeps the loop cheap.
   const float ma = m.m[0], mb = m.m[4], mc = m.m[1], md = m.m[5], mx = m.m[12], my = m.m[13];
-  for (int i = 0; i < skeleton_.slotCount(); ++i) {
+  for (int i = 0; i < slots; ++i) {
     const RegionAttachment* a = skeleton_.attachment(i);
     if (!a) continue;
     const Color col = skeleton_.color * skeleton_.slotColor(i) * a->color;
@@ -215,12 +227,16 @@ void SkeletonRenderer::submitWith(DrawList& out, DrawSpace space, const Mat4& m)
     const BoneWorld& w = skeleton_.boneWorld(data.slots[std::size_t(i)].bone);
     const Rect& uv = a->sprite.uv;
     const Vec2 uvs[4] = {{uv.x, uv.y + uv.h}, {uv.x + uv.w, uv.y + uv.h}, {uv.x + uv.w, uv.y}, {uv.x, uv.y}};
-    const auto base = std::uint32_t(verts_.size());
+    const auto base = std::uint32_t(nv);
+    Vertex* v = verts_.data() + nv;
     for (int k = 0; k < 4; ++k) {
       const Vec2 s = w.apply(a->corners[k]);
-      verts_.push_back({{ma * s.x + mb * s.y + mx, mc * s.x + md * s.y + my}, col, uvs[k]});
+      v[k] = {{ma * s.x + mb * s.y + mx, mc * s.x + md * s.y + my}, col, uvs[k]};
     }
-    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + k);
+    nv += 4;
+    std::uint32_t* ix = indices_.data() + ni;
+    ix[0] = base, ix[1] = base + 1, ix[2] = base + 2, ix[3] = base, ix[4] = base + 2, ix[5] = base + 3;
+    ni += 6;
   }
   flush();
 }

@@ -103,10 +103,11 @@ class SkeletonRenderer final : public RendererComponent {
   std::vector<Vertex> verts_;
   std::vector<std::uint32_t> indices_;
   bool posedExternally_ = false, listed_ = false;
-  float farTime_ = 0;
-  int farCount_ = -1;
   mutable std::uint64_t farFrame_ = ~std::uint64_t(0);
   mutable bool far_ = false;
+  Rect worldBounds(const Rect& local) const;
+  mutable std::uint64_t boundsVersion_ = 0;
+  mutable Rect boundsLocal_, boundsWorld_;
 };
 
 }  // namespace eng

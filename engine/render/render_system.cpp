@@ -11,7 +11,14 @@ namespace eng {
 
 RenderSystem* renderSystem() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
 
+namespace {
+std::uint64_t g_renderSystemGeneration = 0;
+}  // namespace
+
+std::uint64_t RenderSystem::generation() { return g_renderSystemGeneration; }
+
 RenderSystem::RenderSystem(Engine& engine, bool headless) : engine_(engine) {
+  ++g_renderSystemGeneration;
   textures_ = std::make_unique<Textures>(engine.resources());
   atlases_ = std::make_unique<Atlases>(*textures_);
   text_ = std::make_unique<Text>(*textures_);
@@ -22,6 +29,7 @@ RenderSystem::RenderSystem(Engine& engine, bool headless) : engine_(engine) {
 }
 
 RenderSystem::~RenderSystem() {
+  ++g_renderSystemGeneration;
   // Components outliving the system must not reach back into it.
   for (auto* r : renderers_)
     if (r) r->listed_ = false;
@@ -154,10 +162,23 @@ void RenderSystem::animate(float dt) {
 void RenderSystem::visibility() {
   Camera* cam = mainCamera();
   const Rect view = cam ? cam->viewRect() : Rect{};
-  // The hooks may switch objects on and off, or destroy them: work from handles.
+  // The hooks may switch objects on and off, or destroy them: from the first change on (the
+  // first call that can reach a hook) the rest is walked from handles. Until then nothing can
+  // have moved in the list, and a crowd's thousands of figures cost no handle each frame.
   snapshot_.clear();
-  for (auto* r : renderers_)
-    if (r) snapshot_.emplace_back(r);
+  const std::size_t n = renderers_.size();
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    RendererComponent* r = renderers_[i];
+    if (!r) continue;
+    const bool v = cam && r->enabled && view.overlaps(r->bounds());
+    if (v == r->visible_) continue;
+    for (std::size_t k = i + 1; k < n; ++k)
+      if (renderers_[k]) snapshot_.emplace_back(renderers_[k]);
+    r->setVisible(v);
+    break;
+  }
+  if (i == n) return;
   for (auto& ref : snapshot_) {
     RendererComponent* r = ref.get();
     if (!r || !r->listed_) continue;

@@ -31,6 +31,9 @@ class RenderSystem final : public System {
   RenderSystem(Engine& engine, bool headless);
   ~RenderSystem() override;
   const char* name() const override { return "render"; }
+  // Changes whenever a render system is made or destroyed, so that a per-frame cache of
+  // renderSystem() can tell it is stale.
+  static std::uint64_t generation();
 
   Textures& textures() { return *textures_; }
   Atlases& atlases() { return *atlases_; }

@@ -75,11 +75,20 @@ std::size_t prepareFrame(const DrawList& list, const FrameView& view, Textures& 
     DrawBatch& b = out.batches.back();
     const int base = int(out.vertices.size() - b.firstVertex);
     const Affine& m = isWorld ? world : screen;
+    // A quad's corners, and most of a figure's parts, share one colour: converted once.
+    Color last{};
+    std::uint8_t rgba[4] = {};
+    bool converted = false;
     for (std::uint32_t n = 0; n < it.vertexCount; ++n) {
       const Vertex& v = verts[it.firstVertex + n];
-      Color c = grey ? greyOf(v.color) : v.color;
-      out.vertices.push_back({m.ax * v.pos.x + m.bx, m.ay * v.pos.y + m.by, channel(c.r), channel(c.g), channel(c.b),
-                              channel(c.a), v.uv.x, v.uv.y});
+      if (!converted || !(v.color == last)) {
+        last = v.color;
+        const Color c = grey ? greyOf(v.color) : v.color;
+        rgba[0] = channel(c.r), rgba[1] = channel(c.g), rgba[2] = channel(c.b), rgba[3] = channel(c.a);
+        converted = true;
+      }
+      out.vertices.push_back(
+          {m.ax * v.pos.x + m.bx, m.ay * v.pos.y + m.by, rgba[0], rgba[1], rgba[2], rgba[3], v.uv.x, v.uv.y});
     }
     for (std::uint32_t n = 0; n < it.indexCount; ++n) out.indices.push_back(base + int(idx[it.firstIndex + n]));
     b.vertexCount += it.vertexCount;

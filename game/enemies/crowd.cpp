@@ -314,8 +314,10 @@ void EnemySeparation::weigh(EnemySeparation& theirs, const eng::Vec3& p) {
   // Each side would make the other wait only if it is strictly farther: a tie holds both.
   Enemy* mineWaits = dThem > dMine ? them : mine;
   Enemy* theirsWait = dMine > dThem ? mine : them;
-  enemyWaiting = mineWaits;
-  theirs.enemyWaiting = theirsWait;
+  // Each pair is weighed every step, mostly to the same answer: a handle is only made anew
+  // when the answer changes.
+  if (enemyWaiting.get() != mineWaits) enemyWaiting = mineWaits;
+  if (theirs.enemyWaiting.get() != theirsWait) theirs.enemyWaiting = theirsWait;
   mineWaits->SetWaiting();
   if (theirsWait != mineWaits) theirsWait->SetWaiting();
 }

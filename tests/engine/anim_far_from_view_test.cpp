@@ -3,6 +3,10 @@
 // they come into view.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "engine/anim/animator.hpp"
 #include "engine/anim/rig_instance.hpp"
 #include "engine/anim/skeleton_renderer.hpp"
 #include "engine/render/camera.hpp"
@@ -79,6 +83,44 @@ TEST_F(FarFromView, AFarFigureHearsEveryEventAFewFramesLateAtMost) {
     ASSERT_GE(ticks(far), ticks(seen) - 1) << "frame " << f;
   }
   EXPECT_EQ(ticks(seen), 3) << "at 0, 1 and 2 s";
+}
+
+// Which frames a far figure's animator takes its time on must not hang on where it sits in
+// memory: the same crowd, built again among other allocations, steps on the same frames.
+TEST_F(FarFromView, FarAnimatorsStepOnTheSameFramesWhateverTheMemoryLayout) {
+  camera();
+  auto steppedOn = [&](int padding) {
+    std::vector<std::unique_ptr<char[]>> pad;
+    std::vector<eng::Animator*> crowd;
+    for (int i = 0; i < 8; ++i) {
+      for (int k = 0; k < padding; ++k) pad.push_back(std::make_unique<char[]>(std::size_t(64 * (k + i + 1))));
+      auto& g = world().create("far");
+      g.transform().setPosition({300.f + float(i), 0, 0});
+      auto& rig = g.add<SkeletonRenderer>("rigs/arm.json");
+      rig.poseOnlyNearView = true;
+      auto& a = g.add<eng::Animator>("animators/swinger.json");
+      a.setRig(&rig);  // known from the start, so far from the first frame
+      crowd.push_back(&a);
+    }
+    std::vector<std::vector<int>> stepped(crowd.size());
+    std::vector<float> last;
+    for (auto* a : crowd) last.push_back(a->currentState().normalizedTime);
+    for (int f = 0; f < 12; ++f) {
+      frames(1);
+      for (std::size_t i = 0; i < crowd.size(); ++i) {
+        const float t = crowd[i]->currentState().normalizedTime;
+        if (t != last[i]) stepped[i].push_back(f), last[i] = t;
+      }
+    }
+    for (auto* a : crowd) world().destroyImmediate(&a->gameObject());
+    return stepped;
+  };
+  const auto first = steppedOn(0);
+  ASSERT_EQ(first.size(), 8u);
+  EXPECT_EQ(first[0].size(), 3u) << "a far animator steps every 4th frame";
+  EXPECT_NE(first[0], first[1]) << "the crowd's steps spread over the frames";
+  EXPECT_EQ(steppedOn(3), first);
+  EXPECT_EQ(steppedOn(1), first);
 }
 
 TEST_F(FarFromView, WithoutACameraEveryFigureIsPosed) {

@@ -194,6 +194,62 @@ TEST_F(RigTest, SkinsSwapByNameAndIndexAndTheDefaultSkinFillsIn) {
   EXPECT_EQ(s.skinName(), "green");
 }
 
+// Animations name the attachment a slot already shows frame after frame; naming it again must
+// still show what that name means now, after a skin change or a new picture under that name.
+TEST_F(RigTest, NamingTheShownAttachmentAgainShowsWhatTheNameMeansNow) {
+  SkeletonRenderer& r = figure();
+  eng::RigInstance& s = r.skeleton();
+  const int head = s.findSlot("head"), weapon = s.findSlot("weapon");
+  auto region = [&](int slot) { return s.attachment(slot) ? s.attachment(slot)->region : std::string("none"); };
+  const std::string shown = s.attachmentName(head);
+  ASSERT_EQ(region(head), "fig/head_green");
+
+  ASSERT_TRUE(s.setSkin("red"));
+  EXPECT_TRUE(s.setAttachment(head, shown));
+  EXPECT_EQ(region(head), "fig/head_red") << "the red skin's head, not the green one shown before";
+
+  ASSERT_TRUE(s.attachSprite("weapon", anim_testing::fakeSprite("fig/gun")));
+  eng::Sprite other = anim_testing::fakeSprite("fig/body");
+  other.name = "fig/gun";  // a new picture under the name already shown
+  ASSERT_TRUE(s.attachSprite("weapon", other));
+  EXPECT_TRUE(s.setAttachment(weapon, "fig/gun"));
+  EXPECT_EQ(s.attachment(weapon)->sprite.texture, 1u) << "the picture added last";
+
+  EXPECT_TRUE(s.setAttachment(weapon, ""));
+  EXPECT_TRUE(s.setAttachment(weapon, "")) << "nothing, named again, is still nothing";
+  EXPECT_EQ(s.attachment(weapon), nullptr);
+}
+
+// The view tests ask a figure's bounds several times a frame; they must follow a parent that
+// moves and a pose whose outline changes, each on its own.
+TEST_F(RigTest, BoundsFollowTheParentAndTheOutline) {
+  auto& holder = world().create("holder");
+  auto& go = world().create("figure", &holder);
+  SkeletonRenderer& r = go.add<SkeletonRenderer>("rigs/arm.json");
+  r.update(0);
+  const eng::Rect before = r.bounds();
+  ASSERT_GT(before.w, 0);
+
+  holder.transform().setPosition({5, -2, 0});
+  const eng::Rect moved = r.bounds();
+  EXPECT_NEAR(moved.x, before.x + 5, 1e-4);
+  EXPECT_NEAR(moved.y, before.y - 2, 1e-4);
+  EXPECT_FLOAT_EQ(moved.w, before.w);
+
+  // Nothing shown but the body: a narrower outline, the transform untouched.
+  eng::RigInstance& s = r.skeleton();
+  for (int i = 0; i < s.slotCount(); ++i)
+    if (i != s.findSlot("body")) s.setAttachment(i, "");
+  s.updateWorld();
+  const eng::Rect local = s.localBounds();
+  ASSERT_FALSE(local.w == before.w && local.h == before.h) << "the outline must change for this to tell";
+  const eng::Rect body = r.bounds();
+  EXPECT_NEAR(body.x, local.x + 5, 1e-4);
+  EXPECT_NEAR(body.y, local.y - 2, 1e-4);
+  EXPECT_NEAR(body.w, local.w, 1e-4);
+  EXPECT_NEAR(body.h, local.h, 1e-4);
+}
+
 TEST_F(RigTest, ASpriteBecomesAnAttachmentAtRunTime) {
   SkeletonRenderer& r = figure();
   eng::RigInstance& s = r.skeleton();

@@ -170,3 +170,58 @@ TEST_F(RenderVisibility, AFigureTellsItsParentWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a became-visible hook does to the figures after it in the same frame: one switched
+// off or torn down hears nothing, one switched on waits for the next frame, and the figures
+// before the hook have already been told.
+class SwitchOnSight : public eng::Behaviour {
+  ENG_COMPONENT(SwitchOnSight)
+ public:
+  std::vector<std::string>* log = nullptr;
+  eng::GameObject* switchOff = nullptr;
+  eng::GameObject* tearDown = nullptr;
+  eng::GameObject* switchOn = nullptr;
+  void onBecameVisible() override {
+    log->push_back(gameObject().name() + " visible");
+    if (switchOff) switchOff->setActive(false);
+    if (tearDown) gameObject().world().destroyImmediate(tearDown);
+    if (switchOn) switchOn->setActive(true);
+    switchOff = tearDown = switchOn = nullptr;
+  }
+  void onBecameInvisible() override { log->push_back(gameObject().name() + " invisible"); }
+};
+
+TEST_F(RenderVisibility, AHookChangingTheFiguresAfterItIsHeardInOrder) {
+  auto& cam = makeCamera({40, 0});  // nothing in view yet
+  std::vector<std::string> log;
+  auto figure = [&](const char* name, float x) -> eng::GameObject& {
+    auto& g = world().create(name);
+    g.transform().setPosition({x, 0, 0});
+    g.add<SwitchOnSight>().log = &log;
+    g.add<eng::SpriteRenderer>().sprite = rs->atlases().placeholder("zombies/body");
+    return g;
+  };
+  figure("first", -2);
+  auto& hook = figure("hook", -1);
+  auto& off = figure("off", 0);
+  auto& gone = figure("gone", 1);
+  auto& later = figure("later", 2);
+  figure("last", 3);
+  later.setActive(false);
+  frames(1);
+  auto* s = hook.get<SwitchOnSight>();
+  s->switchOff = &off;
+  s->tearDown = &gone;
+  s->switchOn = &later;
+
+  cam.transform().setPosition({0, 0, -10});
+  frames(1);
+  EXPECT_EQ(log, (Events{"first visible", "hook visible", "last visible"}));
+  frames(1);
+  EXPECT_EQ(log, (Events{"first visible", "hook visible", "last visible", "later visible"}));
+  EXPECT_FALSE(off.get<eng::SpriteRenderer>()->isVisible());
+}
+
+}  // namespace
