@@ -37,6 +37,19 @@ TEST_P(BossBodyShots, ARifleRoundHurtsTheBossWhereverHeStands) {
   EXPECT_EQ(b.health->health, 1500 - 5) << "one AK-47 round, 5 at its first level";
 }
 
+// A pellet flies on through him: meeting his hit area and then his body is still one pellet.
+// Six metres off, the quicker pellets reach him a good step ahead of the lead one (which calls
+// the blast back), so they do meet both.
+TEST_P(BossBodyShots, AShotgunBlastHurtsTheBossOncePerPelletThatReachesHim) {
+  armed(kMossberg);
+  auto& b = boss(6 + GetParam());
+  mh().MakeShoot();
+  seconds(1);
+  const float taken = 1500 - b.health->health;
+  EXPECT_GE(taken, 3) << "the lead pellet at least, 3 a pellet at the Mossberg's first level";
+  EXPECT_LE(taken, 6 * 3) << "six pellets a blast, each once";
+}
+
 INSTANTIATE_TEST_SUITE_P(Spots, BossBodyShots,
                          testing::Values(0.f, 0.02f, 0.04f, 0.06f, 0.08f, 0.10f, 0.12f, 0.14f, 0.16f, 0.18f, 0.20f,
                                          0.22f, 0.24f, 0.26f, 0.28f, 0.30f, 0.32f, 0.34f));
