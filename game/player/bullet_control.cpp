@@ -103,6 +103,7 @@ void BulletControl::launch() {
   if (!anim)
     if (auto* a = gameObject().get<eng::Animator>()) anim = a;
   StopFly = false;
+  struckBoss_ = false;
   if (auto* tracer = gameObject().get<eng::SpriteRenderer>()) tracer->enabled = true;
   if (auto* impact = gameObject().findChild("Impact")) impact->setActive(false);
   // Only a bullet that is still in its pool knows its rest pose; one switched on elsewhere keeps
@@ -198,8 +199,14 @@ void BulletControl::onTriggerEnter(eng::Collider2D& other) {
     if (returned()) return;
   }
   if (go.compareTag("Rope") || go.compareTag("BlockPathTrigger")) go.sendMessage("BulletColHit");
-  if (go.compareTag("Boss") && other.isTrigger()) {
-    if (playerlink::BossDamageFromBullet(other, transform(), bossHp)) BackToPool();
+  // A boss's hit area is only a little wider than his solid body, and a round flies further
+  // than that margin between two physics steps: it often meets both at once, and the body may be
+  // told first. Either is a hit on him, and one flight hurts him once (a pellet flies on through).
+  if (go.compareTag("Boss") && !struckBoss_) {
+    if (playerlink::BossDamageFromBullet(other, transform(), bossHp)) {
+      struckBoss_ = true;
+      BackToPool();
+    }
     if (returned()) return;
   }
   if (!other.isTrigger() && !go.compareTag("IgnoreBullets")) BackToPool();

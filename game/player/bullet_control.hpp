@@ -97,6 +97,7 @@ class BulletControl final : public eng::Behaviour {
   eng::Task IsMaterialEntred();
   void returnGroup(bool withSelf);
   bool referencesFound_ = false;
+  bool struckBoss_ = false;            // this flight has hurt a boss already
   const char* impactKind_ = "rock";  // the surface of the last impact, for its frames
 };
 
