@@ -159,7 +159,27 @@ void PolygonRenderer::submit(DrawList& out) {
     for (auto& q : points_) world_.push_back(m.point({q.x, q.y, 0}).xy());
     scratch_.clear();
     outlineIdx_.clear();
-    strokePolyline(world_, true, outlineWidth, outlineColor, scratch_, outlineIdx_);
+    const std::size_t n = world_.size();
+    auto bare = [&](std::size_t e) { return e < bareEdges.size() && bareEdges[e]; };
+    std::size_t first = n;  // an edge with no outline, where the open runs start and end
+    for (std::size_t e = 0; e < n && first == n; ++e)
+      if (bare(e)) first = e;
+    if (first == n) {
+      strokePolyline(world_, true, outlineWidth, outlineColor, scratch_, outlineIdx_);
+    } else {
+      // Each run of outlined edges between two bare ones is stroked as an open line.
+      std::vector<Vec2> run;
+      for (std::size_t k = 1; k <= n; ++k) {
+        const std::size_t e = (first + k) % n;
+        if (run.empty()) run.push_back(world_[e]);
+        if (bare(e) || k == n) {
+          if (run.size() > 1) strokePolyline(run, false, outlineWidth, outlineColor, scratch_, outlineIdx_);
+          run.clear();
+        } else {
+          run.push_back(world_[(e + 1) % n]);
+        }
+      }
+    }
     out.add(DrawSpace::World, sortingLayer, orderInLayer, 0, scratch_, outlineIdx_, z);
   }
 }

@@ -26,6 +26,9 @@ class PolygonRenderer final : public RendererComponent {
   Color outlineColor = Color::black();
   float outlineWidth = 0;  // world units; 0: no outline
   bool filled = true;
+  // Edge i runs from point i to point i + 1 (the last back to the first). An edge set here gets
+  // no outline: where a shape was cut in two, the cut is no edge anybody should see.
+  std::vector<bool> bareEdges;
 
   void setPoints(std::vector<Vec2> points);
   const std::vector<Vec2>& points() const { return points_; }

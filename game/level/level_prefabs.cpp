@@ -1,6 +1,8 @@
 #include "game/level/level_prefabs.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
@@ -202,6 +204,24 @@ void scatterDetails(eng::GameObject& parent, const std::vector<eng::Vec2>& poly,
   }
 }
 
+// "bareEdges": the edges of a face cut at a streamed piece's border, drawn with no outline
+// ("0,3": edge i runs from point i to the next). Empty when the list does not fit the shape.
+std::optional<std::vector<bool>> bareEdges(const MapObject& o, std::size_t points) {
+  const std::string list = o.stringProp("bareEdges", "");
+  if (list.empty()) return std::nullopt;
+  std::vector<bool> bare(points, false);
+  const char* at = list.data();
+  const char* const end = at + list.size();
+  while (at < end) {
+    std::size_t e = 0;
+    const auto [next, ec] = std::from_chars(at, end, e);
+    if (ec != std::errc() || e >= points || (next != end && *next != ',')) return std::nullopt;
+    bare[e] = true;
+    at = next == end ? end : next + 1;
+  }
+  return bare;
+}
+
 eng::GameObject* buildGround(LevelBuild& b, const MapObject& o) {
   auto& go = named(b, o, "Ground");
   place(go, o);
@@ -222,6 +242,7 @@ eng::GameObject* buildGround(LevelBuild& b, const MapObject& o) {
     fill.fillColor = eng::Color::hex(look->fill);
     fill.outlineColor = eng::Color::hex(look->outline);
     fill.outlineWidth = 2.f / 64.f;
+    if (auto bare = bareEdges(o, shape.size())) fill.bareEdges = std::move(*bare);
     fill.sortingLayer = level_draw::kGround;
     fill.orderInLayer = o.intProp("order", 0);
     if (o.boolProp("details", true)) scatterDetails(go, shape, o.stringProp("atlas", "level01"), o.id);
@@ -237,6 +258,9 @@ std::string checkGround(const MapObject& o) {
   if (o.isPoint()) return "a \"Ground\" is a polygon, a polyline or a rectangle";
   if (o.hasProp("look") && !findLook(o.stringProp("look")))
     return "property \"look\" is \"" + o.stringProp("look") + "\"; looks are asphalt, dirt, concrete, rubble, pit";
+  if (o.hasProp("bareEdges") && !bareEdges(o, outline(o).size()))
+    return "property \"bareEdges\" is \"" + o.stringProp("bareEdges") +
+           "\"; it lists edges of the shape by number, as \"0,3\"";
   return checkSurface(o, "surface");
 }
 
@@ -486,7 +510,7 @@ void registerLevelPrefabs() {
   using P = PropType;
   registerPrefab("Ground",
                  {{"surface", P::String}, {"look", P::String}, {"edge", P::Bool}, {"details", P::Bool},
-                  {"solid", P::Bool}, {"friction", P::Float}, {"order", P::Int}, {"atlas", P::String}},
+                  {"solid", P::Bool}, {"friction", P::Float}, {"order", P::Int}, {"atlas", P::String}, {"bareEdges", P::String}},
                  buildGround, checkGround);
   registerPrefab("Platform",
                  {{"surface", P::String}, {"look", P::String}, {"support", P::Float}, {"drop", P::Bool},

@@ -7,7 +7,10 @@
 
 #include "engine/render/particles.hpp"
 #include "engine/render/shapes.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/draw_types.hpp"
 #include "tests/engine/render_test_support.hpp"
+#include "tests/support/engine_fixture.hpp"
 
 namespace {
 
@@ -75,6 +78,49 @@ class RenderParticles : public render_test::RenderTest {
     return g.add<eng::ParticleEmitter>(std::move(s));
   }
 };
+
+// A ground face cut in two where a streamed piece ends: the cut is no edge, and an outline down
+// it showed as a thin dark line across the street at every piece border.
+class RenderShapeOutline : public testing_support::EngineTest {};
+
+TEST_F(RenderShapeOutline, BareEdgesGetNoOutlineAndTheOthersKeepTheirs) {
+  struct Case {
+    const char* what;
+    std::vector<bool> bare;
+    bool rightSideDrawn, leftSideDrawn;
+  };
+  // The square's edges: 0 bottom, 1 right (x 4), 2 top, 3 left (x 0).
+  const std::vector<Case> cases = {
+      {"every edge outlined", {}, true, true},
+      {"the right side cut", {false, true, false, false}, false, true},
+      {"both sides cut", {false, true, false, true}, false, false},
+      {"a list shorter than the shape", {false, true}, false, true},
+  };
+  for (const auto& c : cases) {
+    auto& face = world().create(c.what).add<eng::PolygonRenderer>();
+    face.setPoints({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    face.filled = false;
+    face.outlineWidth = 0.25f;
+    face.bareEdges = c.bare;
+    eng::DrawList list;
+    face.submit(list);
+    // Is a point just outside the square, halfway along a side, under the outline's triangles?
+    auto covered = [&](Vec2 q) {
+      const auto& vs = list.vertices();
+      const auto& is = list.indices();
+      for (std::size_t i = 0; i + 2 < is.size(); i += 3) {
+        const Vec2 a = vs[is[i]].pos, b = vs[is[i + 1]].pos, t = vs[is[i + 2]].pos;
+        auto side = [](Vec2 u, Vec2 v, Vec2 w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
+        const float d1 = side(a, b, q), d2 = side(b, t, q), d3 = side(t, a, q);
+        if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(covered({4.06f, 2}), c.rightSideDrawn) << c.what;
+    EXPECT_EQ(covered({-0.06f, 2}), c.leftSideDrawn) << c.what;
+    EXPECT_TRUE(covered({2, 4.06f}) && covered({2, -0.06f})) << c.what << ": the top and bottom keep their outline";
+  }
+}
 
 TEST_F(RenderParticles, PlayStopAndEmissionGateSpawning) {
   makeCamera();

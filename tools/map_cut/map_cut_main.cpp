@@ -203,6 +203,22 @@ int main(int argc, char** argv) {
         piece["x"] = part.front().x;
         piece["y"] = part.front().y;
         piece[line ? "polyline" : "polygon"] = pointsJson(part, part.front());
+        if (!line) {
+          // The edges the cut made, so the face is drawn without an outline down the seam.
+          double lo = pts.front().x, hi = lo;
+          for (const auto& q : pts) lo = std::min(lo, q.x), hi = std::max(hi, q.x);
+          std::string bare;
+          for (std::size_t e = 0; e < part.size(); ++e) {
+            const P& u = part[e];
+            const P& v = part[(e + 1) % part.size()];
+            const bool cutAtA = a > lo && u.x == a && v.x == a, cutAtB = b < hi && u.x == b && v.x == b;
+            if (cutAtA || cutAtB) bare += (bare.empty() ? "" : ",") + std::to_string(e);
+          }
+          if (!bare.empty()) {
+            if (!piece.contains("properties")) piece["properties"] = json::array();
+            piece["properties"].push_back(property("bareEdges", "string", bare));
+          }
+        }
         add(k, piece);
       }
     }
