@@ -168,7 +168,8 @@ void PolygonRenderer::submit(DrawList& out) {
       strokePolyline(world_, true, outlineWidth, outlineColor, scratch_, outlineIdx_);
     } else {
       // Each run of outlined edges between two bare ones is stroked as an open line.
-      std::vector<Vec2> run;
+      auto& run = run_;
+      run.clear();
       for (std::size_t k = 1; k <= n; ++k) {
         const std::size_t e = (first + k) % n;
         if (run.empty()) run.push_back(world_[e]);

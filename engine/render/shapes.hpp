@@ -43,6 +43,7 @@ class PolygonRenderer final : public RendererComponent {
   std::vector<Vec2> world_;
   std::vector<std::uint32_t> outlineIdx_;
   std::vector<Vertex> scratch_;
+  std::vector<Vec2> run_;  // one outlined run between bare edges, kept so a frame allocates nothing
   bool dirty_ = true;
 };
 
